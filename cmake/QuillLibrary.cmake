@@ -1,0 +1,15 @@
+# quill_library(NAME GLOBS pattern... DEPS lib...)
+# A static library of the .cpp files matching the patterns; an interface library while a
+# subsystem has no sources yet, so the tree configures at every stage.
+function(quill_library name)
+  cmake_parse_arguments(L "" "" "GLOBS;DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${L_GLOBS})
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_link_libraries(${name} PUBLIC ${L_DEPS})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${L_DEPS})
+  endif()
+endfunction()
