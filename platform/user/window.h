@@ -186,8 +186,9 @@ constexpr UINT GW_HWNDPREV = 3;
 constexpr UINT GW_OWNER = 4;
 constexpr UINT GW_CHILD = 5;
 
-// Top-level windows are the children of the desktop window in this tree; GetParent returns 0
-// for them (their owner comes from GW_OWNER). GW_HWNDFIRST on a top-level window gives the
+// Top-level windows are the children of the desktop window in this tree; GetParent returns the
+// owner of a WS_POPUP top-level window and 0 for an overlapped one, as the classic call does
+// (GW_OWNER gives the owner of both). GW_HWNDFIRST on a top-level window gives the
 // topmost top-level window; the layer's own Z order list is authoritative.
 HWND GetParent(HWND hwnd);
 HWND SetParent(HWND child, HWND newParent);
@@ -195,7 +196,7 @@ HWND GetWindow(HWND hwnd, UINT relation);
 HWND GetTopWindow(HWND parent); // first child in Z order (0: the topmost top-level window)
 HWND GetNextWindow(HWND hwnd, UINT relation); // GW_HWNDNEXT or GW_HWNDPREV
 HWND GetDesktopWindow();
-BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam); // top-level windows in Z order
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam);                   // top-level windows in Z order
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam); // all descendants
 // Top-level windows by class and/or title (either may be null); exact title, class any case.
 HWND FindWindow(const char* className, const char* windowName);

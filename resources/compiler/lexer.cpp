@@ -77,6 +77,11 @@ private:
             token.kind = TokenKind::Comma;
             return true;
         }
+        if (c == '|') {
+            ++pos_;
+            token.kind = TokenKind::Bar;
+            return true;
+        }
         if (c == '"') return readText(token);
         if (std::isdigit(static_cast<unsigned char>(c))) return readNumber(token);
         if (isNameStart(c)) {

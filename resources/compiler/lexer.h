@@ -10,7 +10,7 @@
 
 namespace quillrc {
 
-enum class TokenKind { Name, Number, Text, Comma, End };
+enum class TokenKind { Name, Number, Text, Comma, Bar, End }; // Bar: '|' in style expressions
 
 struct Token {
     TokenKind kind = TokenKind::End;

@@ -7,6 +7,9 @@
 #include "platform/kernel/bytes.h"
 #include "resources/compiler/encoders.h"
 #include "resources/compiler/lexer.h"
+#include "platform/dialogs/dialog_template.h"
+#include "platform/user/controls.h"
+#include "platform/user/window.h"
 #include "resources/compiler/vk_names.h"
 
 namespace quillrc {
@@ -121,6 +124,10 @@ private:
             take();
             resource.type = Key::number(RT_MENU);
             ok = menu(resource.data);
+        } else if (isWord("DIALOG")) {
+            take();
+            resource.type = Key::number(RT_DIALOG);
+            ok = dialog(resource.data);
         } else if (isWord("ACCELERATORS")) {
             take();
             resource.type = Key::number(RT_ACCELERATOR);
@@ -268,6 +275,208 @@ private:
             if (!known) return fail(t, "unknown menu option");
             take();
         }
+        return true;
+    }
+
+    // --- dialogs ------------------------------------------------------------------------
+
+    static bool styleName(const std::string& name, DWORD& value) {
+        static const std::pair<const char*, DWORD> names[] = {
+            {"WS_POPUP", WS_POPUP}, {"WS_CHILD", WS_CHILD}, {"WS_VISIBLE", WS_VISIBLE},
+            {"WS_DISABLED", WS_DISABLED}, {"WS_CAPTION", WS_CAPTION}, {"WS_BORDER", WS_BORDER},
+            {"WS_DLGFRAME", WS_DLGFRAME}, {"WS_VSCROLL", WS_VSCROLL},
+            {"WS_HSCROLL", WS_HSCROLL}, {"WS_SYSMENU", WS_SYSMENU},
+            {"WS_THICKFRAME", WS_THICKFRAME}, {"WS_GROUP", WS_GROUP},
+            {"WS_TABSTOP", WS_TABSTOP}, {"WS_MINIMIZEBOX", WS_MINIMIZEBOX},
+            {"WS_MAXIMIZEBOX", WS_MAXIMIZEBOX}, {"DS_MODALFRAME", DS_MODALFRAME},
+            {"DS_SYSMODAL", DS_SYSMODAL}, {"DS_SETFONT", DS_SETFONT},
+            {"DS_LOCALEDIT", DS_LOCALEDIT}, {"DS_NOIDLEMSG", DS_NOIDLEMSG},
+            {"DS_ABSALIGN", DS_ABSALIGN}, {"BS_PUSHBUTTON", BS_PUSHBUTTON},
+            {"BS_DEFPUSHBUTTON", BS_DEFPUSHBUTTON}, {"BS_CHECKBOX", BS_CHECKBOX},
+            {"BS_AUTOCHECKBOX", BS_AUTOCHECKBOX}, {"BS_RADIOBUTTON", BS_RADIOBUTTON},
+            {"BS_3STATE", BS_3STATE}, {"BS_AUTO3STATE", BS_AUTO3STATE},
+            {"BS_GROUPBOX", BS_GROUPBOX}, {"BS_AUTORADIOBUTTON", BS_AUTORADIOBUTTON},
+            {"BS_OWNERDRAW", BS_OWNERDRAW}, {"BS_LEFTTEXT", BS_LEFTTEXT},
+            {"ES_LEFT", ES_LEFT}, {"ES_CENTER", ES_CENTER}, {"ES_RIGHT", ES_RIGHT},
+            {"ES_MULTILINE", ES_MULTILINE}, {"ES_UPPERCASE", ES_UPPERCASE},
+            {"ES_LOWERCASE", ES_LOWERCASE}, {"ES_PASSWORD", ES_PASSWORD},
+            {"ES_AUTOVSCROLL", ES_AUTOVSCROLL}, {"ES_AUTOHSCROLL", ES_AUTOHSCROLL},
+            {"ES_NOHIDESEL", ES_NOHIDESEL}, {"ES_READONLY", ES_READONLY},
+            {"SS_LEFT", SS_LEFT}, {"SS_CENTER", SS_CENTER}, {"SS_RIGHT", SS_RIGHT},
+            {"SS_ICON", SS_ICON}, {"SS_BLACKRECT", SS_BLACKRECT},
+            {"SS_GRAYRECT", SS_GRAYRECT}, {"SS_WHITERECT", SS_WHITERECT},
+            {"SS_BLACKFRAME", SS_BLACKFRAME}, {"SS_SIMPLE", SS_SIMPLE},
+            {"SS_LEFTNOWORDWRAP", SS_LEFTNOWORDWRAP}, {"SS_NOPREFIX", SS_NOPREFIX},
+            {"LBS_NOTIFY", LBS_NOTIFY}, {"LBS_SORT", LBS_SORT},
+            {"LBS_NOREDRAW", LBS_NOREDRAW}, {"LBS_MULTIPLESEL", LBS_MULTIPLESEL},
+            {"LBS_HASSTRINGS", LBS_HASSTRINGS},
+            {"LBS_NOINTEGRALHEIGHT", LBS_NOINTEGRALHEIGHT}, {"CBS_SIMPLE", CBS_SIMPLE},
+            {"CBS_DROPDOWN", CBS_DROPDOWN}, {"CBS_DROPDOWNLIST", CBS_DROPDOWNLIST},
+            {"CBS_AUTOHSCROLL", CBS_AUTOHSCROLL}, {"CBS_SORT", CBS_SORT},
+            {"CBS_HASSTRINGS", CBS_HASSTRINGS}, {"SBS_HORZ", SBS_HORZ},
+            {"SBS_VERT", SBS_VERT}};
+        for (const auto& [n, v] : names) {
+            if (name == n) {
+                value = v;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // term ('|' term)*, a term being a number, a style name or NOT and a style name (which
+    // takes those bits away from the default style of the statement).
+    bool styleExpression(DWORD& style) {
+        for (;;) {
+            bool remove = false;
+            if (isWord("NOT")) {
+                take();
+                remove = true;
+            }
+            const Token& t = peek();
+            DWORD bits = 0;
+            if (t.kind == TokenKind::Number) {
+                bits = take().value;
+            } else if (t.kind == TokenKind::Name && styleName(t.text, bits)) {
+                take();
+            } else {
+                return fail(t, "expected a style");
+            }
+            if (remove)
+                style &= ~bits;
+            else
+                style |= bits;
+            if (peek().kind != TokenKind::Bar) return true;
+            take();
+        }
+    }
+
+    bool coordinates(int& x, int& y, int& cx, int& cy) {
+        std::uint32_t v[4] = {};
+        for (int i = 0; i < 4; ++i) {
+            if (i > 0 && !expectComma()) return false;
+            if (!expectNumber(0x7FFF, "dialog coordinate", v[i])) return false;
+        }
+        x = static_cast<int>(v[0]);
+        y = static_cast<int>(v[1]);
+        cx = static_cast<int>(v[2]);
+        cy = static_cast<int>(v[3]);
+        return true;
+    }
+
+    bool controlId(WORD& id) {
+        if (isWord("IDC_STATIC")) {
+            take();
+            id = 0xFFFF;
+            return true;
+        }
+        std::uint32_t v = 0;
+        if (!expectNumber(0xFFFF, "control id", v)) return false;
+        id = static_cast<WORD>(v);
+        return true;
+    }
+
+    struct ControlKind {
+        const char* word;
+        const char* className;
+        DWORD style; // besides WS_CHILD | WS_VISIBLE
+        bool hasText;
+    };
+
+    static const ControlKind* controlKind(const std::string& word) {
+        static const ControlKind kinds[] = {
+            {"PUSHBUTTON", "button", BS_PUSHBUTTON | WS_TABSTOP, true},
+            {"DEFPUSHBUTTON", "button", BS_DEFPUSHBUTTON | WS_TABSTOP, true},
+            {"CHECKBOX", "button", BS_CHECKBOX | WS_TABSTOP, true},
+            {"AUTOCHECKBOX", "button", BS_AUTOCHECKBOX | WS_TABSTOP, true},
+            {"RADIOBUTTON", "button", BS_RADIOBUTTON, true},
+            {"AUTORADIOBUTTON", "button", BS_AUTORADIOBUTTON, true},
+            {"GROUPBOX", "button", BS_GROUPBOX, true},
+            {"LTEXT", "static", SS_LEFT | WS_GROUP, true},
+            {"RTEXT", "static", SS_RIGHT | WS_GROUP, true},
+            {"CTEXT", "static", SS_CENTER | WS_GROUP, true},
+            {"EDITTEXT", "edit", ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, false},
+            {"LISTBOX", "listbox", LBS_NOTIFY | WS_BORDER | WS_TABSTOP, false},
+            {"COMBOBOX", "combobox", CBS_DROPDOWNLIST | WS_TABSTOP, false},
+            {"SCROLLBAR", "scrollbar", SBS_HORZ, false}};
+        for (const ControlKind& k : kinds)
+            if (word == k.word) return &k;
+        return nullptr;
+    }
+
+    // CONTROL "text", id, "class", style, x, y, cx, cy
+    bool genericControl(DialogItemTemplate& item) {
+        if (!expectText(item.text) || !expectComma() || !controlId(item.id) || !expectComma())
+            return false;
+        if (peek().kind == TokenKind::Text)
+            item.className = take().text;
+        else if (peek().kind == TokenKind::Name)
+            item.className = take().text;
+        else
+            return fail(peek(), "expected a class name");
+        item.style = WS_CHILD | WS_VISIBLE;
+        return expectComma() && styleExpression(item.style) && expectComma() &&
+               coordinates(item.x, item.y, item.cx, item.cy);
+    }
+
+    // KIND ["text",] id, x, y, cx, cy [, style]
+    bool namedControl(const ControlKind& kind, DialogItemTemplate& item) {
+        if (kind.hasText && (!expectText(item.text) || !expectComma())) return false;
+        item.className = kind.className;
+        item.style = WS_CHILD | WS_VISIBLE | kind.style;
+        if (!controlId(item.id) || !expectComma() ||
+            !coordinates(item.x, item.y, item.cx, item.cy))
+            return false;
+        if (peek().kind == TokenKind::Comma) {
+            take();
+            return styleExpression(item.style);
+        }
+        return true;
+    }
+
+    bool dialog(std::vector<BYTE>& data) {
+        DialogTemplate t;
+        t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+        if (!coordinates(t.x, t.y, t.cx, t.cy)) return false;
+        for (;;) {
+            if (isWord("STYLE")) {
+                take();
+                t.style = 0;
+                if (!styleExpression(t.style)) return false;
+            } else if (isWord("CAPTION")) {
+                take();
+                if (!expectText(t.caption)) return false;
+            } else if (isWord("FONT")) {
+                take();
+                std::uint32_t points = 0;
+                if (!expectNumber(72, "point size", points) || !expectComma() ||
+                    !expectText(t.faceName))
+                    return false;
+                t.pointSize = static_cast<int>(points);
+            } else {
+                break;
+            }
+        }
+        if (!expectWord("BEGIN")) return false;
+        while (!atBlockEnd()) {
+            const Token& at = peek();
+            DialogItemTemplate item;
+            bool ok = false;
+            if (isWord("CONTROL")) {
+                take();
+                ok = genericControl(item);
+            } else if (at.kind == TokenKind::Name && controlKind(at.text)) {
+                const ControlKind* kind = controlKind(take().text);
+                ok = namedControl(*kind, item);
+            } else {
+                return fail(at, "expected a control statement or END");
+            }
+            if (!ok) return false;
+            if (t.items.size() >= 255) return fail(at, "too many controls in one dialog");
+            t.items.push_back(std::move(item));
+        }
+        if (!expectWord("END")) return false;
+        data = dialog_template::encode(t);
         return true;
     }
 

@@ -8,6 +8,13 @@
 //   name ACCELERATORS BEGIN  key, command [, flag ...]  ...  END
 //       key: "A" (a character; "^A" is Ctrl+A as a character), VK_F1 or a number
 //       flags: VIRTKEY ASCII SHIFT CONTROL ALT NOINVERT
+//   name DIALOG x, y, cx, cy  [STYLE styles] [CAPTION "text"] [FONT points, "face"]
+//       BEGIN  controls  END                         (dialog units; styles: WS_*, DS_*, ...
+//       CONTROL "text", id, "class", styles, x, y, cx, cy      joined by '|', NOT removes)
+//       PUSHBUTTON DEFPUSHBUTTON CHECKBOX AUTOCHECKBOX RADIOBUTTON AUTORADIOBUTTON GROUPBOX
+//       LTEXT RTEXT CTEXT  "text", id, x, y, cx, cy [, styles]
+//       EDITTEXT LISTBOX COMBOBOX SCROLLBAR  id, x, y, cx, cy [, styles]
+//       (id IDC_STATIC is 0xFFFF)
 //   name CURSOR BEGIN  HOTSPOT x, y  "row" ...  END
 //   name ICON BEGIN  COLOR "c", 0xRRGGBB | TRANSPARENT ...  "row" ...  END
 //   name BITMAP FILE "picture.bmp"

@@ -1,0 +1,84 @@
+// The device-context record (inside the layer).
+//
+// A DC is a surface plus the drawing state. Surfaces: a window's buffer (client or whole
+// window), a memory bitmap, or none (the screen's measuring context). The state carries what
+// the full GDI needs; clipping is a list of device rectangles so regions can feed it later.
+#pragma once
+
+#include <QImage>
+#include <QRegion>
+#include <vector>
+
+#include "platform/gdi/dc.h"
+
+namespace platform::gdi {
+
+enum class DcKind { Screen, WindowClient, WindowWhole, Memory };
+
+struct DcState {
+    HPEN pen = 0;
+    HBRUSH brush = 0;
+    HFONT font = 0;
+    HBITMAP bitmap = 0;
+    COLORREF textColor = RGB(0, 0, 0);
+    COLORREF bkColor = RGB(255, 255, 255);
+    int bkMode = OPAQUE;
+    int rop2 = R2_COPYPEN;
+    UINT textAlign = TA_LEFT | TA_TOP;
+    int mapMode = MM_TEXT;
+    POINT windowOrg{0, 0};
+    POINT viewportOrg{0, 0};
+    SIZE windowExt{1, 1};
+    SIZE viewportExt{1, 1};
+    POINT position{0, 0};
+    POINT brushOrg{0, 0};
+    int polyFillMode = 1; // ALTERNATE
+    int stretchMode = 3;  // COLORONCOLOR
+};
+
+struct DeviceContext {
+    DcKind kind = DcKind::Screen;
+    HWND hwnd = 0;
+    DcState state;
+    std::vector<DcState> saved;
+    bool ownDc = false;    // CS_OWNDC: kept by the window, ReleaseDC does nothing
+    bool painting = false; // made by BeginPaint: clipped to the update region
+    QRegion paintRegion;   // client coordinates
+};
+
+// What a drawing operation writes to.
+struct Surface {
+    QImage* image = nullptr;
+    QPoint origin;           // where device (0, 0) lies in the image
+    std::vector<QRect> clip; // image coordinates
+    bool mono = false;       // a monochrome bitmap: black and white only
+    HWND window = 0;         // the window whose buffer this is (caret, flushing)
+    bool valid() const { return image && !clip.empty(); }
+};
+
+DeviceContext* findDc(HDC hdc);
+
+// One drawing operation: takes the caret out of a window surface for its duration, and shows
+// the touched area on the screen when it ends.
+class Drawing {
+public:
+    explicit Drawing(HDC hdc);
+    ~Drawing();
+    Drawing(const Drawing&) = delete;
+    Drawing& operator=(const Drawing&) = delete;
+    Surface surface;
+    DeviceContext* dc = nullptr;
+    void touch(const QRect& imageArea) { touched_ |= imageArea; }
+
+private:
+    QRect touched_;
+};
+// Logical to device coordinates and sizes.
+POINT toDevice(const DcState& s, POINT p);
+POINT toLogical(const DcState& s, POINT p);
+int widthToDevice(const DcState& s, int logical);
+// DCs of a window that is going away.
+void releaseWindowDcs(HWND hwnd);
+int liveDcs();
+
+} // namespace platform::gdi

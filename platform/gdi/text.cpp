@@ -1,0 +1,187 @@
+// Text output and measurement through Qt fonts.
+#include <QPainter>
+#include <cstring>
+
+#include "platform/gdi/dc_record.h"
+#include "platform/gdi/raster.h"
+#include "platform/gdi/text_fonts.h"
+#include "platform/kernel/codepage.h"
+
+namespace platform::gdi {
+namespace {
+
+QFont makeFont(const char* family, int pixels, bool bold, bool fixed) {
+    QFont f(QString::fromLatin1(family));
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    f.setFixedPitch(fixed);
+    f.setStyleHint(fixed ? QFont::Monospace : QFont::SansSerif);
+    // Aliased glyphs with whole-pixel metrics, as on the classic screen.
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
+    f.setHintingPreference(QFont::PreferFullHinting);
+    f.setKerning(false);
+    return f;
+}
+
+const FontData& fontOf(const DeviceContext& dc) {
+    static const FontData fallback = stockFont(SYSTEM_FONT);
+    GdiObject* o = findObject(dc.state.font, ObjectKind::Font);
+    return o ? o->font : fallback;
+}
+
+} // namespace
+
+FontData stockFont(int index) {
+    FontData d;
+    switch (index) {
+    case ANSI_VAR_FONT:
+        d.font = makeFont("Liberation Sans", 13, false, false);
+        d.face = "Arial";
+        break;
+    case OEM_FIXED_FONT:
+    case ANSI_FIXED_FONT:
+    case SYSTEM_FIXED_FONT:
+        d.font = makeFont("Liberation Mono", 13, false, true);
+        d.face = "Courier New";
+        d.fixedPitch = true;
+        break;
+    default: // SYSTEM_FONT, DEVICE_DEFAULT_FONT
+        d.font = makeFont("Liberation Sans", 16, true, false);
+        d.face = "System";
+        d.weight = 700;
+        break;
+    }
+    return d;
+}
+
+int advanceOf(const QFontMetrics& metrics, BYTE c) {
+    return metrics.horizontalAdvance(QChar(static_cast<char16_t>(codepage::ansiToUnicode(c))));
+}
+
+int textWidth(const QFontMetrics& metrics, const char* text, int length) {
+    int w = 0;
+    for (int i = 0; i < length; ++i)
+        w += advanceOf(metrics, static_cast<BYTE>(text[i]));
+    return w;
+}
+
+} // namespace platform::gdi
+
+using namespace platform::gdi;
+
+BOOL TextOut(HDC hdc, int x, int y, const char* text, int length) {
+    Drawing d(hdc);
+    if (!d.dc || !text || length < 0) return FALSE;
+    DcState& st = d.dc->state;
+    const FontData& fd = fontOf(*d.dc);
+    QFontMetrics fm(fd.font);
+    int width = textWidth(fm, text, length);
+    POINT logical = (st.textAlign & TA_UPDATECP) ? st.position : POINT{x, y};
+    POINT dev = toDevice(st, logical);
+    int left = dev.x;
+    switch (st.textAlign & TA_CENTER) {
+    case TA_RIGHT:
+        left -= width;
+        break;
+    case TA_CENTER:
+        left -= width / 2;
+        break;
+    default:
+        break;
+    }
+    int top = dev.y;
+    switch (st.textAlign & TA_BASELINE) {
+    case TA_BASELINE:
+        top -= fm.ascent();
+        break;
+    case TA_BOTTOM:
+        top -= fm.ascent() + fm.descent();
+        break;
+    default:
+        break;
+    }
+    if (st.textAlign & TA_UPDATECP) {
+        int advance = (st.textAlign & TA_CENTER) == TA_RIGHT ? -width : width;
+        if ((st.textAlign & TA_CENTER) != TA_CENTER) st.position.x += advance;
+    }
+    if (!d.surface.valid() || length == 0) return TRUE;
+    QPoint o = d.surface.origin;
+    QRect cell(left + o.x(), top + o.y(), width, fm.ascent() + fm.descent());
+    if (st.bkMode == OPAQUE) fillRop3(d.surface, cell, pixelOf(st.bkColor), 0xF0);
+    QPainter p(d.surface.image);
+    QRegion clip;
+    for (const QRect& c : d.surface.clip)
+        clip += c;
+    p.setClipRegion(clip);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setFont(fd.font);
+    p.setPen(QColor(
+        pixelOf(d.surface.mono ? (st.textColor == st.bkColor ? 0xFFFFFF : 0) : st.textColor)));
+    int pen = cell.left();
+    int baseline = cell.top() + fm.ascent();
+    // Each character at its whole-pixel position, so what is drawn matches GetTextExtent.
+    for (int i = 0; i < length; ++i) {
+        BYTE c = static_cast<BYTE>(text[i]);
+        p.drawText(QPoint(pen, baseline),
+                   QString(QChar(static_cast<char16_t>(codepage::ansiToUnicode(c)))));
+        pen += advanceOf(fm, c);
+    }
+    p.end();
+    d.touch(cell);
+    return TRUE;
+}
+
+BOOL GetTextExtentPoint(HDC hdc, const char* text, int length, SIZE* size) {
+    DeviceContext* dc = findDc(hdc);
+    if (!dc || !text || !size || length < 0) return FALSE;
+    QFontMetrics fm(fontOf(*dc).font);
+    size->cx = textWidth(fm, text, length);
+    size->cy = fm.ascent() + fm.descent();
+    return TRUE;
+}
+
+DWORD GetTextExtent(HDC hdc, const char* text, int length) {
+    SIZE s{0, 0};
+    if (!GetTextExtentPoint(hdc, text, length, &s)) return 0;
+    return static_cast<DWORD>(MAKELONG(static_cast<WORD>(s.cx), static_cast<WORD>(s.cy)));
+}
+
+BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
+    DeviceContext* dc = findDc(hdc);
+    if (!dc || !tm) return FALSE;
+    const FontData& fd = fontOf(*dc);
+    QFontMetrics fm(fd.font);
+    *tm = TEXTMETRIC{};
+    tm->tmAscent = fm.ascent();
+    tm->tmDescent = fm.descent();
+    tm->tmHeight = fm.ascent() + fm.descent();
+    tm->tmInternalLeading = std::max(0, tm->tmHeight - fd.font.pixelSize());
+    tm->tmExternalLeading = std::max(0, fm.leading());
+    tm->tmAveCharWidth = fm.averageCharWidth();
+    tm->tmMaxCharWidth = fm.maxWidth();
+    tm->tmWeight = fd.weight;
+    tm->tmItalic = fd.font.italic() ? 1 : 0;
+    tm->tmUnderlined = fd.font.underline() ? 1 : 0;
+    tm->tmStruckOut = fd.font.strikeOut() ? 1 : 0;
+    tm->tmFirstChar = 0x20;
+    tm->tmLastChar = 0xFF;
+    tm->tmDefaultChar = 0x80;
+    tm->tmBreakChar = 0x20;
+    // Bit 0 set means variable pitch; every face is scalable (TrueType, bit 2).
+    tm->tmPitchAndFamily = static_cast<BYTE>((fd.fixedPitch ? 0x30 : 0x21) | 0x04);
+    tm->tmCharSet = 0;
+    tm->tmDigitizedAspectX = 96;
+    tm->tmDigitizedAspectY = 96;
+    return TRUE;
+}
+
+int GetTextFace(HDC hdc, int size, char* face) {
+    DeviceContext* dc = findDc(hdc);
+    if (!dc || !face || size <= 0) return 0;
+    const std::string& name = fontOf(*dc).face;
+    int n = std::min<int>(static_cast<int>(name.size()), size - 1);
+    std::memcpy(face, name.data(), static_cast<std::size_t>(n));
+    face[n] = 0;
+    return n;
+}

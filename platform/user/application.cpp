@@ -1,0 +1,83 @@
+#include "platform/user/application.h"
+
+#include <QApplication>
+#include <QSessionManager>
+#include <cstdlib>
+
+#include "platform/user/caret_internal.h"
+#include "platform/user/messages.h"
+#include "platform/user/window.h"
+#include "platform/user/window_classes.h"
+#include "platform/user/window_record.h"
+
+namespace platform {
+
+void resetActivation();
+void resetCursors();
+namespace input {
+void resetInput();
+}
+
+namespace {
+
+QApplication*& app() {
+    static QApplication* a = nullptr;
+    return a;
+}
+
+// The session manager asks every top-level window, as the classic system does before it ends;
+// this is a direct send because the answer is needed at once.
+void askToEndSession(QSessionManager& manager) {
+    bool allowed = true;
+    std::vector<HWND> tops = desktopRecord().children;
+    for (HWND h : tops) {
+        if (!IsWindow(h)) continue;
+        if (SendMessage(h, WM_QUERYENDSESSION, 0, 0) == 0) {
+            allowed = false;
+            break;
+        }
+    }
+    for (HWND h : tops)
+        if (IsWindow(h)) SendMessage(h, WM_ENDSESSION, allowed ? TRUE : FALSE, 0);
+    if (!allowed) manager.cancel();
+}
+
+} // namespace
+
+bool initialise(int& argc, char** argv) {
+    if (app() || QCoreApplication::instance()) return true;
+    // Windows must be placeable, so X11 (XWayland on Wayland desktops) is preferred whenever a
+    // display exists; an explicit QT_QPA_PLATFORM wins.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        bool display = !qEnvironmentVariableIsEmpty("DISPLAY");
+        qputenv("QT_QPA_PLATFORM", display ? "xcb" : "offscreen");
+    }
+    // The layer keeps its own pixel size: no scaling of windows by the desktop.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    app() = new QApplication(argc, argv);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(app(), &QGuiApplication::commitDataRequest, askToEndSession);
+    return true;
+}
+
+void shutdown() {
+    destroyAllWindows();
+    resetQueue();
+    resetCaret();
+    resetActivation();
+    resetCursors();
+    input::resetInput();
+    if (app()) {
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+        delete app();
+        app() = nullptr;
+    }
+}
+
+bool headless() {
+    return QGuiApplication::platformName() == QLatin1String("offscreen") ||
+           QGuiApplication::platformName() == QLatin1String("minimal");
+}
+
+} // namespace platform

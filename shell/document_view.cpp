@@ -1,0 +1,88 @@
+// The view window of a document (class "DC"): every message first makes the view's document
+// current.
+#include "document/dispatch.h"
+#include "document/document.h"
+#include "foundation/blocks.h"
+#include "platform/gdi/dc.h"
+#include "platform/user/messages.h"
+#include "platform/user/timers.h"
+#include "platform/user/window.h"
+#include "shell/command_router.h"
+#include "shell/document_frame.h"
+#include "shell/shell_state.h"
+#include "shell/subsystem_calls.h"
+
+namespace {
+
+constexpr UINT kFieldClockTimer = 2;
+constexpr WORD kNoDocument = 0xFFFF;
+
+// Releases the objects of a page (each frees its payload first) and its master links.
+void freePageChains(HGLOBAL& objects, HGLOBAL& masterLinks) {
+    for (BYTE* item = ChainFirst(objects); item; item = ChainNext(item))
+        if (obj::isRecord(item)) DispatchObjectMessage(item, objmsg::Free, 0, nullptr);
+    FreeBlock(objects);
+    FreeBlock(masterLinks);
+}
+
+// The cached pages and the current page; a current page that is also in the cache is freed once.
+void releasePages(DocumentRecord& d) {
+    bool currentCached = false;
+    for (BYTE* item = ChainFirst(d.pageCache); item; item = ChainNext(item)) {
+        if (ChainItemLength(item) != static_cast<LONG>(page::kSize)) continue;
+        PageRecord cached = unpackPage(item);
+        if (cached.objects && cached.objects == d.currentPage.objects) currentCached = true;
+        freePageChains(cached.objects, cached.masterLinks);
+    }
+    FreeBlock(d.pageCache);
+    if (currentCached) d.currentPage.objects = d.currentPage.masterLinks = 0;
+    freePageChains(d.currentPage.objects, d.currentPage.masterLinks);
+}
+
+void viewDestroyed(HWND view) {
+    KillTimer(view, kFieldClockTimer);
+    LeaveCurrentPage();
+    DocumentRecord& d = Doc();
+    releasePages(d);
+    FreeBlock(d.guides);
+    ShellState& s = Shell();
+    if (s.paperBrush) {
+        DeleteObject(s.paperBrush);
+        s.paperBrush = 0;
+        s.paperColor = 0;
+    }
+    ReleaseDocumentRecord(view);
+}
+
+void paintView(HWND view) {
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(view, &ps);
+    PaintDocumentView(view, hdc, ps.rcPaint);
+    EndPaint(view, &ps);
+}
+
+} // namespace
+
+LRESULT CALLBACK DDOCUPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (GetWindowWord(hwnd, 0) != kNoDocument) SelectDocument(hwnd);
+    switch (msg) {
+    case WM_COMMAND:
+        return RouteCommand(hwnd, wParam, lParam);
+    case WM_PAINT:
+        paintView(hwnd);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_TIMER:
+        // Timers belong to picture selection and page fields; nothing runs while printing.
+        return 0;
+    case kActivateAppState:
+        return 0;
+    case WM_DESTROY:
+        viewDestroyed(hwnd);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}

@@ -1,0 +1,129 @@
+#include "shell/subsystem_calls.h"
+
+#include "document/document.h"
+#include "foundation/settings.h"
+#include "platform/dialogs/messagebox.h"
+#include "platform/gdi/dc.h"
+#include "platform/kernel/paths.h"
+#include "platform/user/messages.h"
+#include "platform/user/win_ini.h"
+#include "platform/user/window.h"
+#include "shell/shell_state.h"
+#include "shell/show_message.h"
+#include "shell/window_title.h"
+
+namespace {
+constexpr UINT kCannotSave = 13; // "Die Datei %s kann nicht gesichert werden!"
+constexpr UINT kCaption = 1;
+} // namespace
+
+StartupSettings ReadStartupSettings() {
+    using namespace setting;
+    StartupSettings s;
+    // The shell-mode setting belongs to the program only while no menu host shows its menus.
+    if (!(Shell().shellFlags & shellflag::kMenuHost))
+        s.shell = ReadSettingInt(kDefs, kShell, kDefaultShell);
+    s.desk = ReadSettingInt(kDefs, kDesk, kDefaultDesk);
+    s.holz = ReadSettingInt(kDefs, kHolz, kDefaultHolz);
+    const char* const toolSections[] = {kMal, kWerk, kColor, kPal, kBru};
+    for (std::size_t i = 0; i < s.toolWindowOn.size(); ++i)
+        s.toolWindowOn[i] = ReadSettingInt(toolSections[i], kOn, kDefaultToolWindowOn);
+    // The font menu and the recent-files list come with the menus.
+    return s;
+}
+
+std::array<BYTE, 3> NewDocumentPaperColour() {
+    using namespace setting;
+    auto component = [](const char* key) {
+        return static_cast<BYTE>(ReadSettingInt(kDefs, key, kDefaultPaperComponent) & 0xFF);
+    };
+    return {component(kPaperRed), component(kPaperGreen), component(kPaperBlue)};
+}
+
+void WriteShutdownSettings() {
+    using namespace setting;
+    const ShellState& shell = Shell();
+    if (!(shell.shellFlags & shellflag::kMenuHost))
+        WriteSettingInt(kDefs, kShell, (shell.shellFlags & shellflag::kShellMode) ? 1 : 0);
+    WriteSettingInt(kDefs, kDesk, DeskOpen() ? 1 : 0);
+    WriteSettingInt(kDefs, kHolz, (shell.shellFlags & shellflag::kWoodDesign) ? 1 : 0);
+}
+
+// The program's own WIN.INI learns which program opens "DTP" files (the desktop's own
+// associations are left alone).
+void RecordFileAssociation() {
+    std::string command = kernel::programFile() + " ^.DTP";
+    if (WriteProfileString("Extensions", "DTP", command.c_str()))
+        SendMessage(HWND_BROADCAST, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>("Extensions"));
+}
+
+// The screen reports 24 bits per pixel, so no palette is needed.
+void CreateScreenPalette(int) {}
+void ShowInformationWindow() {}
+void CloseInformationWindow() {}
+HMENU LoadMainMenu() {
+    return 0;
+}
+void DestroyMainMenu(HMENU) {}
+// The platform has no OLE servers: there is nothing to register with or to list.
+void RegisterOleClientDocument() {}
+void RevokeOleClientDocument() {}
+void BuildOleServerPopup(HMENU) {}
+void ToggleShellMode() {}
+void ToggleDesk() {}
+bool DeskOpen() {
+    return false;
+}
+void CloseDesk() {}
+void LoadDefaultPalette() {}
+void ReleaseUndoCopies() {}
+void EndPendingObjectOperation() {}
+void CloseDictionary() {}
+
+// Without the file format no information block can be read, and none is written.
+bool ReadDocumentInformation(const char*, DocumentRecord&) {
+    return false;
+}
+void WriteViewState() {}
+
+// Nothing can be saved yet: say so, so that no change is lost without the user knowing.
+bool SaveDocument() {
+    const DocumentRecord& d = Doc();
+    std::string name = d.path[0] ? DisplayPath(d.path.data()) : BuildDocumentTitle();
+    ShowMessage(kCannotSave, kCaption, MB_OK | MB_ICONSTOP, {name});
+    return false;
+}
+
+void CreateFrameScrollBars(HWND) {}
+void ShowPageSidebar() {}
+void CreateRulers() {}
+void SetMeasuringUnit(WORD) {}
+// Without rulers and scroll bars the view fills the frame's client area.
+void RelayoutView(HWND view) {
+    RECT client{};
+    GetClientRect(GetParent(view), &client);
+    MoveWindow(view, 0, 0, client.right - client.left, client.bottom - client.top, TRUE);
+}
+void EnterStoredPage() {}
+void LeaveCurrentPage() {}
+void CreatePageTextBox(const RECT&) {}
+void ReadTextIntoPageBox(const char*) {}
+void RestoreTextSelection() {}
+
+// No page renderer yet: the view shows the grey of its frame.
+void PaintDocumentView(HWND, HDC hdc, const RECT& area) {
+    FillRect(hdc, &area, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+}
+
+void AddRecentFile(const char*) {}
+bool ToolWindowsOpen() {
+    return false;
+}
+void HandOverToolWindows(HWND) {}
+void SaveToolWindowLayout(bool) {}
+bool FrameHasMenu(HWND) {
+    return false;
+}
+void GiveFrameItsMenu(HWND) {}
+void RemoveFrameMenu(HWND) {}
+void QuitHelp() {}

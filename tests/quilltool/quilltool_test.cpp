@@ -1,0 +1,167 @@
+// quilltool's subcommands on real files: results, refusals, and that a failed run leaves no
+// output behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/compression/pkware.h"
+#include "tests/compression/external_tools.h"
+
+namespace {
+
+using samples::Bytes;
+namespace fs = std::filesystem;
+
+class Quilltool : public ::testing::Test {
+protected:
+    // Runs quilltool with the arguments; what it printed lands in `printed`.
+    int run(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), QUILLTOOL_PROGRAM);
+        const fs::path log = dir_ / "printed";
+        const int status = external::run(arguments, &log);
+        const auto bytes = external::readFile(log).value_or(Bytes{});
+        printed = std::string(bytes.begin(), bytes.end());
+        fs::remove(log);
+        return status;
+    }
+    std::string put(const std::string& name, const Bytes& data) {
+        EXPECT_TRUE(external::writeFile(dir_ / name, data));
+        return (dir_ / name).string();
+    }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::vector<std::string> filesInDir() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    external::TempDir dir_;
+    std::string printed;
+};
+
+Bytes packedForm(const Bytes& data) {
+    Bytes packed = {static_cast<std::uint8_t>(data.size()),
+                    static_cast<std::uint8_t>(data.size() >> 8),
+                    static_cast<std::uint8_t>(data.size() >> 16)};
+    const Bytes stream = pkware::implodeBytes(data, pkware::kBinary, 4096);
+    packed.insert(packed.end(), stream.begin(), stream.end());
+    return packed;
+}
+
+TEST_F(Quilltool, PackWritesTheLengthAndStreamAndUnpackRestoresTheFile) {
+    // Text shrinks and goes through BlockPack; noise and the empty file do not shrink and are
+    // packed all the same.
+    for (const auto& sample :
+         {samples::Sample{"text", samples::germanText(100000)},
+          samples::Sample{"records", samples::records(30000)},
+          samples::Sample{"noise", samples::noise(20000)}, samples::Sample{"empty", {}}}) {
+        const std::string in = put("in", sample.data);
+        ASSERT_EQ(run({"pack", in, path("packed")}), 0) << sample.name << ": " << printed;
+        EXPECT_TRUE(external::readFile(path("packed")) == packedForm(sample.data)) << sample.name;
+        ASSERT_EQ(run({"unpack", path("packed"), path("out")}), 0)
+            << sample.name << ": " << printed;
+        EXPECT_TRUE(external::readFile(path("out")) == sample.data) << sample.name;
+        EXPECT_EQ(filesInDir(), (std::vector<std::string>{"in", "out", "packed"})) << sample.name;
+    }
+}
+
+TEST_F(Quilltool, ImplodeAndExplodeHandleEverySetting) {
+    const Bytes text = samples::germanText(40000);
+    const std::string in = put("in", text);
+    struct Case {
+        std::vector<std::string> options;
+        unsigned type;
+        unsigned dictSize;
+    } cases[] = {
+        {{}, pkware::kBinary, 4096},
+        {{"--dict", "1024"}, pkware::kBinary, 1024},
+        {{"--ascii"}, pkware::kAscii, 4096},
+        {{"--dict", "2048", "--ascii"}, pkware::kAscii, 2048},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = {"implode"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.insert(arguments.end(), {in, path("stream")});
+        ASSERT_EQ(run(arguments), 0) << printed;
+        EXPECT_TRUE(external::readFile(path("stream")) ==
+                    pkware::implodeBytes(text, c.type, c.dictSize));
+        ASSERT_EQ(run({"explode", path("stream"), path("out")}), 0) << printed;
+        EXPECT_TRUE(external::readFile(path("out")) == text);
+    }
+}
+
+TEST_F(Quilltool, ItsBinaryStreamsDecodeWithDynamite) {
+    const auto dynamite = external::findProgram("dynamite");
+    if (!dynamite) GTEST_SKIP() << "dynamite not installed (Debian package dynamite)";
+    const Bytes data = samples::records(50000);
+    const std::string in = put("in", data);
+    for (const char* dictSize : {"1024", "2048", "4096"}) {
+        ASSERT_EQ(run({"implode", "--dict", dictSize, in, path("stream")}), 0) << printed;
+        EXPECT_EQ(external::run({dynamite->string(), path("stream"), path("out")}), 0) << dictSize;
+        EXPECT_TRUE(external::readFile(path("out")) == data) << dictSize;
+    }
+}
+
+// Every failure: status 1, a message naming quilltool, and neither OUT nor a temporary file.
+TEST_F(Quilltool, FailuresReportAndLeaveNoOutput) {
+    const Bytes data = samples::germanText(20000);
+    const Bytes packed = packedForm(data);
+    Bytes truncated(packed.begin(), packed.end() - 40);
+    Bytes wrongLength = packed;
+    wrongLength[0] ^= 1;
+    const std::string missing = path("missing");
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"truncated", {"unpack", put("truncated", truncated), path("out")}},
+        {"wrong length", {"unpack", put("wrong-length", wrongLength), path("out")}},
+        {"too short", {"unpack", put("short", {1, 0}), path("out")}},
+        {"not a stream", {"explode", put("text", data), path("out")}},
+        {"missing input", {"pack", missing, path("out")}},
+        {"bad dictionary", {"implode", "--dict", "8192", put("text", data), path("out")}},
+        {"unknown option", {"implode", "--fast", put("text", data), path("out")}},
+        {"no output named", {"pack", put("text", data)}},
+        {"unknown subcommand", {"squash", put("text", data), path("out")}},
+    };
+    for (const auto& c : cases) {
+        const auto before = filesInDir();
+        EXPECT_EQ(run(c.arguments), 1) << c.name;
+        EXPECT_NE(printed.find("quilltool"), std::string::npos) << c.name << ": " << printed;
+        EXPECT_EQ(filesInDir(), before) << c.name;
+    }
+}
+
+TEST_F(Quilltool, FailureKeepsAnExistingOutputFile) {
+    const Bytes previous = {'k', 'e', 'e', 'p'};
+    put("out", previous);
+    EXPECT_EQ(run({"explode", put("garbage", samples::noise(500)), path("out")}), 1);
+    EXPECT_TRUE(external::readFile(path("out")) == previous);
+}
+
+TEST_F(Quilltool, PackRefusesFilesTooLongForTheLengthField) {
+    const std::string big = path("big");
+    { std::ofstream(big, std::ios::binary); }
+    fs::resize_file(big, 0x1000000); // 16 MiB, sparse
+    EXPECT_EQ(run({"pack", big, path("out")}), 1);
+    EXPECT_NE(printed.find("24-bit"), std::string::npos) << printed;
+    EXPECT_FALSE(fs::exists(path("out")));
+    EXPECT_EQ(filesInDir(), (std::vector<std::string>{"big"}));
+}
+
+TEST_F(Quilltool, HelpListsEverySubcommand) {
+    ASSERT_EQ(run({"--help"}), 0);
+    const std::string overview = printed;
+    for (const char* name : {"pack", "unpack", "implode", "explode"}) {
+        EXPECT_NE(overview.find(std::string("  ") + name + " "), std::string::npos) << name;
+        EXPECT_EQ(run({name, "--help"}), 0) << name;
+        EXPECT_EQ(printed.rfind(std::string("usage: quilltool ") + name, 0), 0u) << printed;
+    }
+    EXPECT_EQ(run({}), 1);
+}
+
+} // namespace
