@@ -1,6 +1,8 @@
 // Everything that depends on an object's type goes through DispatchObjectMessage, which hands a
-// numbered message to the handler registered for the record's type. Types without a handler of
-// their own are treated as rectangles.
+// numbered message to the handler of the record's type. Groups, page text records, dotted
+// frames and text boxes are served here; OLE objects (1), metafiles (3) and the shapes and
+// pictures (406-427) by the handlers their subsystems register. Every other type code, and a
+// routable type whose handler is not registered, is treated as a rectangle.
 #pragma once
 
 #include "platform/kernel/wintypes.h"
@@ -33,14 +35,33 @@ enum : WORD {
     RefreshFields = 24,
     RefreshClock = 25,
 };
+constexpr WORD kFirst = Paint;
+constexpr WORD kLast = RefreshClock;
 } // namespace objmsg
 
+// Arguments of some messages.
+namespace objmsg {
+constexpr WORD kFreeByUser = 7;    // Free: the user deletes the object
+constexpr WORD kShowOnOwnPage = 0; // RefreshFields / RefreshClock
+constexpr WORD kShowFromMaster = 1;
+constexpr WORD kShowFromPartnerMaster = 2;
+} // namespace objmsg
+
+// `data` of the messages that take a screen point (HitTest, ClickText, QueryCursor, DoubleClick,
+// RightDoubleClick) is the address of a ScreenPoint (two 16-bit view pixels, foundation/units.h);
+// DrawOutline takes two 32-bit offsets dx, dy and the device context as arg; SetBounds and
+// GetBounds a 16-byte rectangle of four 32-bit document units.
 using ObjectHandler = LONG (*)(BYTE* record, WORD message, WORD arg, void* data);
 
-// Registers the handler of one type code (replacing an earlier one).
-void RegisterObjectHandler(std::int16_t type, ObjectHandler handler);
-// The handler that serves a type code: its own, else the rectangle handler; null when neither
-// is registered.
+// Registers the handler of a routable type code (1, 3, 406-427 except the dotted frame 425),
+// replacing an earlier one; one handler may serve several codes. Returns false, registering
+// nothing, for the codes served by the dispatch itself and for codes that are never routed.
+bool RegisterObjectHandler(std::int16_t type, ObjectHandler handler);
+// Removes a registration (tests; a subsystem that is shut down).
+void UnregisterObjectHandler(std::int16_t type);
+// The handler that serves a type code: the built-in one, the registered one, else the rectangle
+// handler; null when the rectangle handler is needed but not registered.
 ObjectHandler HandlerForType(std::int16_t type);
-// 0 when no handler takes the message.
+// Routes the message unchanged and returns the handler's answer unchanged. Never fails: a null
+// record, a message outside 1-25 or a missing handler yields 0.
 LONG DispatchObjectMessage(BYTE* record, WORD message, WORD arg, void* data);

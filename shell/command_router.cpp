@@ -1,12 +1,18 @@
 #include "shell/command_router.h"
 
+#include "document/dispatch.h"
 #include "document/document.h"
+#include "foundation/blocks.h"
 #include "platform/dialogs/messagebox.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/messages.h"
+#include "platform/user/observers.h"
+#include "platform/user/update.h"
+#include "platform/user/vkeys.h"
 #include "platform/user/window.h"
 #include "shell/arrange.h"
 #include "shell/document_windows.h"
+#include "shell/menu_state.h"
 #include "shell/shell_state.h"
 #include "shell/show_message.h"
 #include "shell/subsystem_calls.h"
@@ -49,6 +55,93 @@ LRESULT nextWindow(LPARAM lParam) {
     return 0;
 }
 
+// Step 2: the object whose popup menu is open takes the command, whatever its id.
+void sendToPopupObject(UINT id) {
+    RoutingState& r = Routing();
+    BYTE* record = ChainAt(Doc().currentPage.objects, r.popupObjectPosition - 1);
+    r.popupObjectPosition = 0;
+    if (record) DispatchObjectMessage(record, objmsg::PopupCommand, static_cast<WORD>(id), nullptr);
+}
+
+// Step 4: what the view still has to paint comes first, and the animated outline of a pixel
+// selection is brought up to date.
+void finishPendingRepaint(HWND view) {
+    if (!IsWindow(view)) return;
+    UpdateWindow(view);
+    if (Routing().outlineView == view) SendMessage(view, WM_TIMER, 1, 0);
+}
+
+// What "Wieder&holen" repeats is the user's last command: not the Alt-letter keys that open a
+// menu (else choosing "Wieder&holen" by keyboard would repeat opening the menu), nor the
+// questions windows ask each other.
+bool worthRepeating(UINT id, LPARAM lParam) {
+    if (id >= routecmd::kMenuKeysFirst && id <= routecmd::kMenuKeysLast) return false;
+    if (id == routecmd::kNextWindow && lParam == routecmd::kWithoutAsking) return false;
+    return id != routecmd::kCloseQuestion && id != routecmd::kIsShowingPath &&
+           id != routecmd::kPopupClosed;
+}
+
+bool f1Held() {
+    return (GetAsyncKeyState(VK_F1) & 0x8000) != 0;
+}
+
+void toggleAndRepaint(HWND view, BYTE& flags, BYTE bit) {
+    flags ^= bit;
+    if (IsWindow(view)) InvalidateRect(view, nullptr, TRUE);
+}
+
+void toggleAndRepaint(HWND view, WORD& flags, WORD bit) {
+    flags ^= bit;
+    if (IsWindow(view)) InvalidateRect(view, nullptr, TRUE);
+}
+
+// 530..534: red, green, blue, black, white become the first colour and are applied.
+void colourKey(UINT id) {
+    constexpr COLORREF kColours[] = {0x000080, 0x008000, 0x800000, 0x000000, 0xFFFFFF};
+    COLORREF c = kColours[id - routecmd::kColourKeysFirst];
+    CurrentDrawingAttributes().firstColor = c;
+    SendMessage(Doc().frameWindow, WM_COMMAND, routecmd::kApplyColour, static_cast<LPARAM>(c));
+}
+
+// 600..606: the grid spacing in document units (600 keeps the current one).
+void gridSpacing(HWND view, UINT id) {
+    constexpr WORD kSpacing[] = {0, 50, 100, 200, 500, 1000};
+    DocumentRecord& d = Doc();
+    if (id != routecmd::kGridFirst) d.gridX = d.gridY = kSpacing[id - routecmd::kGridFirst - 1];
+    if (d.gridX != 0)
+        d.docFlags |= doc::kGridActive;
+    else
+        d.docFlags &= static_cast<BYTE>(~doc::kGridActive);
+    if (IsWindow(view)) InvalidateRect(view, nullptr, TRUE);
+}
+
+void deselectAll(HWND view) {
+    DocumentRecord& d = Doc();
+    bool any = false;
+    for (BYTE* r = ChainFirst(d.currentPage.objects); r; r = ChainNext(r)) {
+        any = any || (r[obj::kFlagsA] & obj::kSelected);
+        r[obj::kFlagsA] &= static_cast<BYTE>(~obj::kSelected);
+    }
+    RecountSelection();
+    if (any && IsWindow(view)) InvalidateRect(view, nullptr, TRUE);
+}
+
+bool isCreationTool(WORD tool) {
+    return tool >= 405 && tool <= 431;
+}
+bool isPaintingTool(WORD tool) {
+    return tool >= 605 && tool <= 703;
+}
+bool isBrushTool(WORD tool) {
+    return tool >= 610 && tool <= 625;
+}
+
+void tellToolWindows(const char* const* classes, std::size_t count, WORD tool) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (HWND w = FindWindow(classes[i], nullptr))
+            SendMessage(w, WM_COMMAND, routecmd::kSelectTool, tool);
+}
+
 LRESULT dispatch(HWND view, UINT id, LPARAM lParam) {
     HWND strip = Shell().strip;
     static char noPath[1] = "";
@@ -73,8 +166,31 @@ LRESULT dispatch(HWND view, UINT id, LPARAM lParam) {
         return CloseQuestion(lParam);
     case routecmd::kIsShowingPath:
         return frameIfShowing(lParam);
+    case routecmd::kSelectTool:
+        SelectTool(view, lParam);
+        return 0;
+    case routecmd::kPageEdges:
+        toggleAndRepaint(view, Doc().viewFlags, doc::kShowPageEdges);
+        return 0;
+    case routecmd::kCrosshair:
+        toggleAndRepaint(view, Doc().fileFlags, doc::kCrosshair);
+        return 0;
+    case routecmd::kGuidesFixed:
+        toggleAndRepaint(view, Doc().fileFlags, doc::kGuidesFixed);
+        return 0;
+    case routecmd::kPopupClosed:
+        Routing().popupObjectPosition = 0;
+        return 0;
     default:
         break;
+    }
+    if (id >= routecmd::kColourKeysFirst && id <= routecmd::kColourKeysLast) {
+        colourKey(id);
+        return 0;
+    }
+    if (id >= routecmd::kGridFirst && id <= routecmd::kGridLast) {
+        gridSpacing(view, id);
+        return 0;
     }
     if (id >= routecmd::kArrangeFirst && id <= routecmd::kArrangeLast) {
         ArrangeDocumentWindows(id);
@@ -90,15 +206,64 @@ LRESULT dispatch(HWND view, UINT id, LPARAM lParam) {
 
 } // namespace
 
+RoutingState& Routing() {
+    static RoutingState state;
+    return state;
+}
+
 LRESULT RouteCommand(HWND view, UINT id, LPARAM lParam) {
     Shell().menuHostActivation = false;
+    if (Routing().popupObjectPosition) {
+        sendToPopupObject(id);
+        return 0;
+    }
     if (refusedWhilePrinting()) return 1;
+    finishPendingRepaint(view);
+    if (f1Held()) {
+        OpenHelpTopic(id);
+        return 0;
+    }
     if (id == routecmd::kRepeat) {
         id = Doc().lastCommand;
         if (id == 0) return 0;
     }
-    Doc().lastCommand = static_cast<WORD>(id);
+    // A command whose operation the program does not have (a key of a later feature) does
+    // nothing, and is not repeated.
+    if (!CommandAvailable(id)) return 0;
+    if (worthRepeating(id, lParam)) Doc().lastCommand = static_cast<WORD>(id);
     return dispatch(view, id, lParam);
+}
+
+void SelectTool(HWND view, LPARAM lParam) {
+    DocumentRecord& d = Doc();
+    d.lastCommand = 0;
+    WORD tool = LOWORD(lParam);
+    if (view && view == Routing().paintView) tool = doc::kSelectionTool;
+    const WORD old = d.tool;
+    if (old == doc::kTextTool && tool != doc::kTextTool) {
+        deselectAll(view);
+    }
+    if (tool == doc::kTextTool && old != doc::kTextTool) deselectAll(view);
+    d.tool = tool;
+    static const char* const kToolWindows[] = {"WC", "MC", "PA"};
+    tellToolWindows(kToolWindows, std::size(kToolWindows), tool);
+    if (isCreationTool(tool) || isPaintingTool(tool)) deselectAll(view);
+    if (isBrushTool(tool) != isBrushTool(old) || isBrushTool(tool)) {
+        static const char* const kBrushes[] = {"BR"};
+        tellToolWindows(kBrushes, 1, tool);
+    }
+    if (tool == doc::kTextTool || tool == doc::kSelectionTool) EndPendingObjectOperation();
+    if (tool == doc::kTextTool && old != doc::kTextTool) RestoreTextSelection();
+    constexpr WORD kRotateTool = 402;
+    if ((tool == kRotateTool) != (old == kRotateTool) && IsWindow(view))
+        InvalidateRect(view, nullptr, TRUE); // the handles change their look
+    Routing().toolChosenByKey = HIWORD(lParam) != 0;
+}
+
+// The one place where help is asked for: the help viewer takes the request from here.
+void OpenHelpTopic(UINT command) {
+    constexpr UINT kHelpContext = 0x0001;
+    platform::noteHelpCall("QUILLSET.HLP", kHelpContext, command);
 }
 
 LRESULT CloseQuestion(LPARAM lParam) {

@@ -10,6 +10,7 @@
 #include "platform/user/window.h"
 #include "shell/command_router.h"
 #include "shell/document_windows.h"
+#include "shell/menu_state.h"
 #include "shell/shell_state.h"
 #include "shell/show_message.h"
 #include "shell/subsystem_calls.h"
@@ -187,6 +188,9 @@ LRESULT CALLBACK DOCUPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_CHAR:
         if (HWND view = ViewOfFrame(hwnd)) return SendMessage(view, msg, wParam, lParam);
+        return 0;
+    case WM_INITMENU:
+        UpdateMenuState(static_cast<HMENU>(wParam));
         return 0;
     case WM_COMMAND:
         if (hwnd != TopmostDocumentWindow()) return 0;

@@ -5,6 +5,7 @@
 #include "platform/dialogs/messagebox.h"
 #include "platform/gdi/dc.h"
 #include "platform/kernel/paths.h"
+#include "platform/user/menu.h"
 #include "platform/user/messages.h"
 #include "platform/user/win_ini.h"
 #include "platform/user/window.h"
@@ -62,9 +63,11 @@ void CreateScreenPalette(int) {}
 void ShowInformationWindow() {}
 void CloseInformationWindow() {}
 HMENU LoadMainMenu() {
-    return 0;
+    return LoadMenu(Shell().instance, "MainMenu");
 }
-void DestroyMainMenu(HMENU) {}
+void DestroyMainMenu(HMENU menu) {
+    if (menu) DestroyMenu(menu);
+}
 // The platform has no OLE servers: there is nothing to register with or to list.
 void RegisterOleClientDocument() {}
 void RevokeOleClientDocument() {}
@@ -121,9 +124,15 @@ bool ToolWindowsOpen() {
 }
 void HandOverToolWindows(HWND) {}
 void SaveToolWindowLayout(bool) {}
-bool FrameHasMenu(HWND) {
-    return false;
+bool FrameHasMenu(HWND frame) {
+    return GetMenu(frame) != 0;
 }
-void GiveFrameItsMenu(HWND) {}
-void RemoveFrameMenu(HWND) {}
+// The strip carries the menu in shell mode and with a menu host; otherwise the active frame.
+void GiveFrameItsMenu(HWND frame) {
+    if (StripCarriesMenu()) return;
+    SetMenu(frame, Shell().mainMenu);
+}
+void RemoveFrameMenu(HWND frame) {
+    SetMenu(frame, 0);
+}
 void QuitHelp() {}

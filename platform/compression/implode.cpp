@@ -3,9 +3,10 @@
 // The format's codes are fixed, so the exact bit cost of every literal and every copy is known
 // before anything is written. The encoder therefore chooses its tokens by a shortest-path
 // search over each block of input (the cheapest way to reach every position from the start of
-// the block) instead of taking the longest match greedily. Matches come from hash chains over
-// the window, searched to a bounded depth; a match of kNiceLength or more is taken at once, so
-// long runs cost linear time.
+// the block) instead of taking the longest match greedily. Matches come from two sets of hash
+// chains over the window, of three-byte strings (for the nearest match) and of four-byte
+// strings (for longer ones), searched to a bounded depth; a match of kNiceLength or more is
+// taken at once, so long runs cost linear time.
 //
 // The caller's work area is not used: the state lives in buffers allocated here.
 #include "platform/compression/pkware.h"
@@ -26,10 +27,10 @@ using namespace codes;
 
 constexpr unsigned kBlockSize = 0x10000; // input parsed at a time
 constexpr unsigned kReadSlack = 8;       // match comparison reads 8 bytes at a time
-constexpr unsigned kHashBits = 14;       // chains of three-byte strings
+constexpr unsigned kHashBits = 14;       // chains of three- and of four-byte strings
 constexpr unsigned kPairHashBits = 12;   // latest position of each two-byte string
-constexpr unsigned kChainDepth = 32;
-constexpr unsigned kGoodLength = 32;  // a match this long shortens the rest of the search
+constexpr unsigned kChainDepth = 24;
+constexpr unsigned kGoodLength = 16;  // a match this long shortens the rest of the search
 constexpr unsigned kNiceLength = 128; // a match this long is taken without weighing others
 constexpr unsigned kShortReach = 1u << (kShortMatchLowBits + 6); // of length-2 copies
 constexpr unsigned kOutputPiece = 0x4000;
@@ -195,6 +196,9 @@ private:
     static unsigned hash3(const std::uint8_t* p) {
         return ((load32(p) & kFirstThree) * 0x9E3779B1u) >> (32 - kHashBits);
     }
+    static unsigned hash4(const std::uint8_t* p) {
+        return (load32(p) * 0x9E3779B1u) >> (32 - kHashBits);
+    }
     static unsigned hash2(const std::uint8_t* p) {
         const std::uint32_t key = p[0] | (p[1] << 8);
         return (key * 0x9E3779B1u) >> (32 - kPairHashBits);
@@ -236,42 +240,63 @@ private:
         if (limit < 3) return count;
 
         std::int32_t& head = head_[hash3(here)];
+        std::int32_t& head4 = head4_[hash4(here)];
         const std::int32_t oldest = position - static_cast<std::int32_t>(window_);
         const std::uint8_t* window = data_.data();
         std::int32_t candidate = head;
         unsigned depth = kChainDepth;
-        // The nearest candidate that shares three bytes...
+        // The nearest string that shares three bytes (the three-byte chains hold hash
+        // collisions too)...
         const std::uint32_t firstThree = load32(here) & kFirstThree;
         for (; candidate >= oldest && depth > 0; candidate = prev_[candidate], --depth) {
             if ((load32(window + candidate) & kFirstThree) == firstThree) break;
         }
-        // ...then farther ones, each of which must agree up to the byte after the best match.
         unsigned best = 2;
-        std::uint32_t probe = 0;
-        for (; candidate >= oldest && depth > 0; candidate = prev_[candidate], --depth) {
+        if (candidate >= oldest && depth > 0) {
             const auto from = static_cast<unsigned>(candidate);
-            if (best >= 3 && load32(window + from + best - 3) != probe) continue;
-            const unsigned length = matchLength(from, at, limit);
-            if (length <= best) continue;
-            best = length;
-            found[count++] = {length, at - from};
-            if (length == limit) break;
-            if (length >= kGoodLength) depth = std::min(depth, kChainDepth / 4);
-            probe = load32(here + best - 3);
+            best = matchLength(from, at, limit);
+            found[count++] = {best, at - from};
+            // ...then farther ones that share four, each of which must also agree up to the
+            // byte after the best match so far.
+            if (best < limit && limit >= 4) {
+                std::uint32_t probe = load32(here + best - 3);
+                for (candidate = head4; candidate >= oldest && depth > 0;
+                     candidate = prev4_[candidate], --depth) {
+                    const auto from4 = static_cast<unsigned>(candidate);
+                    if (load32(window + from4 + best - 3) != probe) continue;
+                    const unsigned length = matchLength(from4, at, limit);
+                    if (length <= best) continue;
+                    best = length;
+                    found[count++] = {length, at - from4};
+                    if (length == limit) break;
+                    if (length >= kGoodLength) depth = std::min(depth, kChainDepth / 4);
+                    probe = load32(here + best - 3);
+                }
+            }
         }
         prev_[at] = head;
         head = position;
+        if (limit >= 4) {
+            prev4_[at] = head4;
+            head4 = position;
+        }
         return count;
     }
 
-    // Enters a position without searching (inside a long match, or once its followers came).
-    void insert(unsigned at, unsigned end) {
+    // Enters a position without searching. Positions before `from` are in the tables whose
+    // strings ended before it already (the last bytes of the previous block).
+    void insert(unsigned at, unsigned end, unsigned from = 0) {
         const auto position = static_cast<std::int32_t>(at);
-        if (at + 1 < end) pairs_[hash2(&data_[at])] = position;
-        if (at + 2 < end) {
+        if (at + 1 >= from && at + 1 < end) pairs_[hash2(&data_[at])] = position;
+        if (at + 2 >= from && at + 2 < end) {
             std::int32_t& head = head_[hash3(&data_[at])];
             prev_[at] = head;
             head = position;
+        }
+        if (at + 3 >= from && at + 3 < end) {
+            std::int32_t& head4 = head4_[hash4(&data_[at])];
+            prev4_[at] = head4;
+            head4 = position;
         }
     }
 
@@ -288,13 +313,14 @@ private:
         const unsigned end = base_ + length;
         // Sized to the data, so that small inputs stay cheap.
         if (prev_.size() < end) prev_.resize(end, kNone);
+        if (prev4_.size() < end) prev4_.resize(end, kNone);
         if (path_.size() < length + 1) path_.resize(length + 1);
         // All bits set: an unreachable price.
         std::memset(path_.data(), 0xFF, (length + 1) * sizeof(Step));
         path_[0].price = 0;
         // The last bytes of the previous block could not be hashed before their followers came.
         for (unsigned at = nextInsert_; at < base_; ++at)
-            insert(at, end);
+            insert(at, end, base_);
         unsigned skipUntil = 0;
         Match found[kChainDepth + 1];
         for (unsigned i = 0; i < length; ++i) {
@@ -318,7 +344,7 @@ private:
             }
             relaxMatches(i, here, found, count);
         }
-        nextInsert_ = end >= 2 ? end - 2 : 0;
+        nextInsert_ = end >= 3 ? end - 3 : 0;
     }
 
     void relaxMatches(unsigned i, std::uint32_t here, const Match* found, unsigned count) {
@@ -368,6 +394,10 @@ private:
             entry = rebase(entry);
         for (auto& entry : pairs_)
             entry = rebase(entry);
+        for (auto& entry : head4_)
+            entry = rebase(entry);
+        for (unsigned k = 0; k < keep; ++k)
+            prev4_[k] = rebase(prev4_[k + shift]);
         for (unsigned k = 0; k < keep; ++k)
             prev_[k] = rebase(prev_[k + shift]);
         base_ = keep;
@@ -388,6 +418,8 @@ private:
     std::vector<std::int32_t> head_ = std::vector<std::int32_t>(1u << kHashBits, kNone);
     std::vector<std::int32_t> pairs_ = std::vector<std::int32_t>(1u << kPairHashBits, kNone);
     std::vector<std::int32_t> prev_; // the previous position in the same chain
+    std::vector<std::int32_t> head4_ = std::vector<std::int32_t>(1u << kHashBits, kNone);
+    std::vector<std::int32_t> prev4_;
     std::vector<Step> path_;
     std::vector<Token> tokens_;
 };

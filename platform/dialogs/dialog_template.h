@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include <cstdint>
 #include "platform/kernel/wintypes.h"
+#include <cstdint>
 
 struct DialogItemTemplate {
     DWORD style = 0;
@@ -109,9 +109,8 @@ inline bool decode(const void* data, std::size_t size, DialogTemplate& out) {
     Reader r(static_cast<const BYTE*>(data), size);
     DialogTemplate t;
     WORD count = 0, points = 0;
-    if (!r.dword(t.style) || !r.coord(t.x) || !r.coord(t.y) || !r.coord(t.cx) ||
-        !r.coord(t.cy) || !r.word(count) || !r.text(t.caption) || !r.word(points) ||
-        !r.text(t.faceName))
+    if (!r.dword(t.style) || !r.coord(t.x) || !r.coord(t.y) || !r.coord(t.cx) || !r.coord(t.cy) ||
+        !r.word(count) || !r.text(t.caption) || !r.word(points) || !r.text(t.faceName))
         return false;
     t.pointSize = points;
     for (WORD n = 0; n < count; ++n) {

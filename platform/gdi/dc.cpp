@@ -4,10 +4,10 @@
 
 #include "platform/gdi/dc_record.h"
 #include "platform/gdi/gdi_objects.h"
+#include "platform/kernel/handle_table.h"
 #include "platform/user/application.h"
 #include "platform/user/caret.h"
 #include "platform/user/caret_internal.h"
-#include "platform/user/handles.h"
 #include "platform/user/messages.h"
 #include "platform/user/paint_internal.h"
 #include "platform/user/queue_internal.h"
@@ -26,6 +26,7 @@ DcState freshState() {
     s.pen = GetStockObject(BLACK_PEN);
     s.brush = GetStockObject(WHITE_BRUSH);
     s.font = GetStockObject(SYSTEM_FONT);
+    s.palette = GetStockObject(DEFAULT_PALETTE);
     return s;
 }
 
@@ -37,11 +38,11 @@ void unselect(HGDIOBJ h) {
 }
 
 void selectAll(const DcState& s) {
-    for (HGDIOBJ h : {s.pen, s.brush, s.font, s.bitmap})
+    for (HGDIOBJ h : {s.pen, s.brush, s.font, s.bitmap, s.palette})
         select(h);
 }
 void unselectAll(const DcState& s) {
-    for (HGDIOBJ h : {s.pen, s.brush, s.font, s.bitmap})
+    for (HGDIOBJ h : {s.pen, s.brush, s.font, s.bitmap, s.palette})
         unselect(h);
 }
 
@@ -175,8 +176,8 @@ Drawing::Drawing(HDC hdc) {
         if (!b) return;
         s.image = &b->bitmap.image;
         s.mono = b->bitmap.bitsPixel == 1;
-        s.clip.push_back(s.image->rect());
-        return;
+        reach = PixelSet::fromQRect(s.image->rect());
+        break;
     }
     case DcKind::WindowClient:
     case DcKind::WindowWhole: {
@@ -190,17 +191,23 @@ Drawing::Drawing(HDC hdc) {
             s.origin = QPoint(c.left, c.top);
             bounds &= QRect(c.left, c.top, c.right - c.left, c.bottom - c.top);
         }
+        reach = PixelSet::fromQRect(bounds);
         if (dc->painting) {
-            for (const QRect& r : dc->paintRegion) {
-                QRect a = r.translated(s.origin) & bounds;
-                if (!a.isEmpty()) s.clip.push_back(a);
-            }
-        } else if (!bounds.isEmpty()) {
-            s.clip.push_back(bounds);
+            PixelSet update;
+            for (const QRect& r : dc->paintRegion)
+                update = combine(update, PixelSet::fromQRect(r.translated(s.origin)), RegionOp::Or);
+            reach = combine(reach, update, RegionOp::And);
         }
         caretOutForDrawing(s.window);
-        return;
+        break;
     }
+    }
+    if (dc->state.clip) {
+        PixelSet own = *dc->state.clip;
+        own.offset(s.origin.x(), s.origin.y());
+        s.clip = combine(reach, own, RegionOp::And);
+    } else {
+        s.clip = reach;
     }
 }
 
@@ -349,6 +356,10 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     case ObjectKind::Font:
         slot = &dc->state.font;
         break;
+    case ObjectKind::Region:
+        return static_cast<HGDIOBJ>(SelectClipRgn(hdc, object));
+    case ObjectKind::Palette:
+        return 0; // SelectPalette
     case ObjectKind::Bitmap:
         if (dc->kind != DcKind::Memory) return 0;
         if (o->bitmap.selectedInto && o->bitmap.selectedInto != hdc) return 0;
@@ -503,6 +514,73 @@ DWORD GetWindowExt(HDC hdc) {
 DWORD GetViewportExt(HDC hdc) {
     DeviceContext* dc = findDc(hdc);
     return dc ? packSize(dc->state.viewportExt) : 0;
+}
+
+BOOL SetWindowExtEx(HDC hdc, int x, int y, SIZE* old) {
+    DeviceContext* dc = findDc(hdc);
+    if (!dc) return FALSE;
+    if (old) *old = dc->state.windowExt;
+    SetWindowExt(hdc, x, y);
+    return TRUE;
+}
+BOOL SetViewportExtEx(HDC hdc, int x, int y, SIZE* old) {
+    DeviceContext* dc = findDc(hdc);
+    if (!dc) return FALSE;
+    if (old) *old = dc->state.viewportExt;
+    SetViewportExt(hdc, x, y);
+    return TRUE;
+}
+DWORD OffsetViewportOrg(HDC hdc, int dx, int dy) {
+    DeviceContext* dc = findDc(hdc);
+    if (!dc) return 0;
+    POINT old = dc->state.viewportOrg;
+    dc->state.viewportOrg = POINT{old.x + dx, old.y + dy};
+    return platform::gdi::packPoint(old);
+}
+DWORD OffsetWindowOrg(HDC hdc, int dx, int dy) {
+    DeviceContext* dc = findDc(hdc);
+    if (!dc) return 0;
+    POINT old = dc->state.windowOrg;
+    dc->state.windowOrg = POINT{old.x + dx, old.y + dy};
+    return platform::gdi::packPoint(old);
+}
+
+int SetPolyFillMode(HDC hdc, int mode) {
+    DeviceContext* dc = findDc(hdc);
+    if (!dc || (mode != ALTERNATE && mode != WINDING)) return 0;
+    int old = dc->state.polyFillMode;
+    dc->state.polyFillMode = mode;
+    return old;
+}
+int GetPolyFillMode(HDC hdc) {
+    DeviceContext* dc = findDc(hdc);
+    return dc ? dc->state.polyFillMode : 0;
+}
+int SetStretchBltMode(HDC hdc, int mode) {
+    DeviceContext* dc = findDc(hdc);
+    if (!dc || mode < BLACKONWHITE || mode > COLORONCOLOR) return 0;
+    int old = dc->state.stretchMode;
+    dc->state.stretchMode = mode;
+    return old;
+}
+int GetStretchBltMode(HDC hdc) {
+    DeviceContext* dc = findDc(hdc);
+    return dc ? dc->state.stretchMode : 0;
+}
+BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* old) {
+    DeviceContext* dc = findDc(hdc);
+    if (!dc) return FALSE;
+    if (old) *old = dc->state.brushOrg;
+    dc->state.brushOrg = POINT{x, y};
+    return TRUE;
+}
+DWORD SetBrushOrg(HDC hdc, int x, int y) {
+    POINT old{0, 0};
+    return SetBrushOrgEx(hdc, x, y, &old) ? platform::gdi::packPoint(old) : 0;
+}
+DWORD GetBrushOrg(HDC hdc) {
+    DeviceContext* dc = findDc(hdc);
+    return dc ? platform::gdi::packPoint(dc->state.brushOrg) : 0;
 }
 
 BOOL DPtoLP(HDC hdc, POINT* points, int count) {

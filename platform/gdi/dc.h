@@ -83,6 +83,20 @@ struct LOGPEN {
 constexpr UINT BS_SOLID = 0;
 constexpr UINT BS_NULL = 1;
 constexpr UINT BS_HOLLOW = BS_NULL;
+constexpr UINT BS_HATCHED = 2;
+constexpr UINT BS_PATTERN = 3;
+
+// Hatches are one-pixel lines on an 8 x 8 cell whose top-left corner lies on the brush origin:
+// the horizontal line on the cell's top row, the vertical one on its left column. The
+// diagonals go by what the user sees: the backward diagonal rises to the left ("\", through
+// the cell's top-left corner), the forward diagonal rises to the right ("/", through its
+// bottom-left corner). In OPAQUE mode the gaps take the background colour.
+constexpr int HS_HORIZONTAL = 0;
+constexpr int HS_VERTICAL = 1;
+constexpr int HS_FDIAGONAL = 2;
+constexpr int HS_BDIAGONAL = 3;
+constexpr int HS_CROSS = 4;
+constexpr int HS_DIAGCROSS = 5;
 
 struct LOGBRUSH {
     UINT lbStyle;
@@ -100,14 +114,35 @@ struct BITMAP {
     void* bmBits;
 };
 
-// Only solid pens so far: the other styles draw solid.
+// Pens one pixel wide draw the dash styles, beginning each line where the last one stopped
+// (MoveTo starts the pattern afresh); in OPAQUE mode the gaps take the background colour.
+// Dash lengths: PS_DASH 18 on 6 off, PS_DOT 3 on 3 off, PS_DASHDOT 9 6 3 6, PS_DASHDOTDOT
+// 9 3 3 3 3 3. Wider pens are solid and centred on the path, except PS_INSIDEFRAME, which keeps
+// itself inside the bounding rectangle of a closed figure.
 HPEN CreatePen(int style, int width, COLORREF color);
 HPEN CreatePenIndirect(const LOGPEN* pen);
 HBRUSH CreateSolidBrush(COLORREF color);
-// BS_SOLID and BS_NULL; other styles fail (return 0) until pattern brushes exist.
+HBRUSH CreateHatchBrush(int hatch, COLORREF color);
+// The top-left 8 x 8 pixels of the bitmap, copied (the bitmap may be deleted afterwards). A
+// monochrome pattern is drawn in the DC's colours at use: 0 bits in the text colour, 1 bits in
+// the background colour.
+HBRUSH CreatePatternBrush(HBITMAP bitmap);
+// BS_SOLID, BS_NULL, BS_HATCHED (lbHatch: HS_*) and BS_PATTERN (lbHatch: the bitmap handle).
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
+// A bitmap of 1 bit (white for set bits) or of 24 or 32 bits per pixel (blue, green, red bytes,
+// then a pad byte at 32). Rows of `bits` are padded to a multiple of 2 bytes. Without bits a
+// colour bitmap starts black and a monochrome one white.
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPixel, const void* bits);
+HBITMAP CreateBitmapIndirect(const BITMAP* bitmap);
+// The bitmap's pixels in the CreateBitmap layout; returns the bytes copied.
+LONG GetBitmapBits(HBITMAP bitmap, LONG size, void* bits);
+LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits);
+// Brushes take the brush origin when they are selected; UnrealizeObject lets a selected brush
+// take a changed origin at the next selection (here the origin applies at every use).
+BOOL UnrealizeObject(HGDIOBJ object);
 // Returns the previously selected object of that kind, 0 on failure. Selecting a bitmap works
-// only on memory DCs, and a bitmap can be selected into one DC at a time.
+// only on memory DCs, and a bitmap can be selected into one DC at a time. A region becomes the
+// clip region (as SelectClipRgn; the result is the region kind); palettes go by SelectPalette.
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);
 // Fails (FALSE) for objects selected into a DC; the handle becomes stale otherwise.
 BOOL DeleteObject(HGDIOBJ object);
@@ -150,12 +185,27 @@ COLORREF SetBkColor(HDC hdc, COLORREF color);
 COLORREF GetBkColor(HDC hdc);
 int SetBkMode(HDC hdc, int mode);
 int GetBkMode(HDC hdc);
-// All sixteen modes apply to pen drawing (lines and the outlines and interiors of Rectangle and
-// Ellipse).
+// All sixteen modes apply to pen and brush drawing: lines and the outlines and interiors of
+// every figure. Each pixel of a figure is combined once, so inverting modes undo themselves.
 int SetROP2(HDC hdc, int mode);
 int GetROP2(HDC hdc);
 UINT SetTextAlign(HDC hdc, UINT align);
 UINT GetTextAlign(HDC hdc);
+
+constexpr int ALTERNATE = 1;
+constexpr int WINDING = 2;
+int SetPolyFillMode(HDC hdc, int mode);
+int GetPolyFillMode(HDC hdc);
+constexpr int BLACKONWHITE = 1;
+constexpr int WHITEONBLACK = 2;
+constexpr int COLORONCOLOR = 3;
+// StretchBlt picks the nearest source pixel in every mode.
+int SetStretchBltMode(HDC hdc, int mode);
+int GetStretchBltMode(HDC hdc);
+// The brush origin in device pixels; pattern and hatch cells start there.
+DWORD SetBrushOrg(HDC hdc, int x, int y);
+BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* old);
+DWORD GetBrushOrg(HDC hdc);
 
 // ---- Mapping ----------------------------------------------------------------------------------
 constexpr int MM_TEXT = 1;
@@ -183,6 +233,11 @@ DWORD SetWindowExt(HDC hdc, int x, int y);
 DWORD SetViewportExt(HDC hdc, int x, int y);
 DWORD GetWindowExt(HDC hdc);
 DWORD GetViewportExt(HDC hdc);
+BOOL SetWindowExtEx(HDC hdc, int x, int y, SIZE* old);
+BOOL SetViewportExtEx(HDC hdc, int x, int y, SIZE* old);
+DWORD OffsetViewportOrg(HDC hdc, int dx, int dy);
+DWORD OffsetWindowOrg(HDC hdc, int dx, int dy);
+// Rounded to the nearest unit, halves away from zero.
 BOOL DPtoLP(HDC hdc, POINT* points, int count);
 BOOL LPtoDP(HDC hdc, POINT* points, int count);
 
@@ -240,8 +295,22 @@ DWORD GetCurrentPosition(HDC hdc);
 // position.
 BOOL LineTo(HDC hdc, int x, int y);
 BOOL Polyline(HDC hdc, const POINT* points, int count);
+// Closed figures: the pixels whose centres lie inside are filled with the brush (so the right
+// and bottom edges stay out), then the outline is drawn with the pen. The fill mode decides
+// the inside of self-crossing outlines.
+BOOL Polygon(HDC hdc, const POINT* points, int count);
+BOOL PolyPolygon(HDC hdc, const POINT* points, const int* counts, int polygons);
+// A rectangle with corners that are quarters of a width x height ellipse.
+BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height);
+// Parts of the ellipse of the box, counter-clockwise (as seen on the screen) from the ray
+// through (x1, y1) to the ray through (x2, y2); equal rays give the whole ellipse. Arc draws the
+// curve, Chord closes it with the straight line, Pie with the two radii; both fill inside.
+BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
+BOOL Chord(HDC hdc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
+BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
 // Outline with the pen (inside the rectangle), interior with the brush. With the null pen the
-// filled area is one pixel smaller to the right and bottom, as GDI's is.
+// filled area is one pixel smaller to the right and bottom, as GDI's is. Dash styles run round
+// rectangles; curved outlines (ellipses, rounded corners, arcs) draw them solid.
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
 // brush may be a system colour index + 1 (COLOR_WINDOW + 1).
@@ -252,10 +321,113 @@ void InvertRect(HDC hdc, const RECT* rect);
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
 // Any of the 256 raster operations of pattern, source and destination; sizes in logical units
 // of both DCs (no stretching).
+// A monochrome source drawn on colour turns its 0 bits into the destination's text colour and
+// its 1 bits into the background colour; a colour source drawn on monochrome gives 1 where a
+// pixel equals the source DC's background colour and 0 elsewhere.
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop);
+// Scales by picking the nearest source pixel; negative sizes mirror.
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
+                int sourceWidth, int sourceHeight, DWORD rop);
+// Fills with the brush the area around (x, y) that is bounded by `color` (FLOODFILLBORDER, and
+// FloodFill) or that has `color` (FLOODFILLSURFACE); FALSE when the start pixel is not
+// fillable or outside the clip.
+constexpr UINT FLOODFILLBORDER = 0;
+constexpr UINT FLOODFILLSURFACE = 1;
+BOOL FloodFill(HDC hdc, int x, int y, COLORREF color);
+BOOL ExtFloodFill(HDC hdc, int x, int y, COLORREF color, UINT type);
+// Calls back for every pixel of the line LineTo would draw, in order, without the end point.
+using LINEDDAPROC = void (*)(int x, int y, LPARAM data);
+void LineDDA(int x1, int y1, int x2, int y2, LINEDDAPROC proc, LPARAM data);
+// Inverts every other pixel of the rectangle's one-pixel frame; drawing it again removes it.
+void DrawFocusRect(HDC hdc, const RECT* rect);
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color); // returns the colour set, -1 outside
 COLORREF GetPixel(HDC hdc, int x, int y);                 // CLR_INVALID outside
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+
+// ---- Regions and clipping ----------------------------------------------------------------------
+// Regions are pixel sets in device coordinates; rectangles cover [left, right) x [top, bottom).
+constexpr int ERROR = 0;
+constexpr int NULLREGION = 1;
+constexpr int SIMPLEREGION = 2;
+constexpr int COMPLEXREGION = 3;
+constexpr int RGN_AND = 1;
+constexpr int RGN_OR = 2;
+constexpr int RGN_XOR = 3;
+constexpr int RGN_DIFF = 4;
+constexpr int RGN_COPY = 5;
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom);
+HRGN CreateRectRgnIndirect(const RECT* rect);
+void SetRectRgn(HRGN region, int left, int top, int right, int bottom);
+// The pixels Ellipse and RoundRect cover (outline and inside) in the same box.
+HRGN CreateEllipticRgn(int left, int top, int right, int bottom);
+HRGN CreateEllipticRgnIndirect(const RECT* rect);
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int height);
+// ALTERNATE or WINDING; the pixels whose centres lie inside.
+HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode);
+HRGN CreatePolyPolygonRgn(const POINT* points, const int* counts, int polygons, int fillMode);
+// dest = a op b (RGN_COPY: a); returns the kind of the result.
+int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode);
+BOOL EqualRgn(HRGN a, HRGN b);
+int OffsetRgn(HRGN region, int dx, int dy);
+int GetRgnBox(HRGN region, RECT* box);
+BOOL PtInRegion(HRGN region, int x, int y);
+BOOL RectInRegion(HRGN region, const RECT* rect);
+// Region drawing; the region is in device coordinates of the DC.
+BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush);
+BOOL PaintRgn(HDC hdc, HRGN region); // with the selected brush
+BOOL InvertRgn(HDC hdc, HRGN region);
+// The pixels of the region within `width` x `height` of its outside.
+BOOL FrameRgn(HDC hdc, HRGN region, HBRUSH brush, int width, int height);
+
+// The clip region intersects what the DC may draw on anyway (the window's client area, and
+// the update region during BeginPaint). SelectClipRgn copies the region; 0 removes clipping.
+int SelectClipRgn(HDC hdc, HRGN region);
+int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom); // logical units
+int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
+int OffsetClipRgn(HDC hdc, int dx, int dy);
+// The bounding rectangle of what can be drawn on, in logical units.
+int GetClipBox(HDC hdc, RECT* box);
+BOOL PtVisible(HDC hdc, int x, int y);
+BOOL RectVisible(HDC hdc, const RECT* rect);
+
+// ---- Palettes ----------------------------------------------------------------------------------
+struct PALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+};
+struct LOGPALETTE {
+    WORD palVersion; // 0x300
+    WORD palNumEntries;
+    PALETTEENTRY palPalEntry[1];
+};
+constexpr BYTE PC_RESERVED = 0x01;
+constexpr BYTE PC_EXPLICIT = 0x02; // peRed (and peGreen) hold a system palette index
+constexpr BYTE PC_NOCOLLAPSE = 0x04;
+constexpr int DEFAULT_PALETTE = 15;
+// An explicit index into the DC's selected palette, and a palette-relative colour.
+constexpr COLORREF PALETTEINDEX(WORD index) {
+    return 0x01000000u | index;
+}
+constexpr COLORREF PALETTERGB(BYTE r, BYTE g, BYTE b) {
+    return 0x02000000u | RGB(r, g, b);
+}
+
+// The screen shows 24-bit colour, so realising maps nothing and colours stay as they are; the
+// palettes keep their entries for index colours and for nearest-colour questions.
+// The default palette holds the 20 static system colours, the 16 classic ones first.
+HPALETTE CreatePalette(const LOGPALETTE* palette);
+HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL background);
+UINT RealizePalette(HDC hdc);
+UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
+UINT SetPaletteEntries(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY* entries);
+// The index of the entry nearest in RGB distance (the first of equals).
+UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF color);
+// The colour the DC really draws for `color`: itself on colour surfaces, black or white on a
+// monochrome bitmap; palette index colours resolve through the selected palette.
+COLORREF GetNearestColor(HDC hdc, COLORREF color);
 
 // ---- Text --------------------------------------------------------------------------------------
 struct TEXTMETRIC {

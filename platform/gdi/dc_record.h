@@ -1,18 +1,21 @@
 // The device-context record (inside the layer).
 //
-// A DC is a surface plus the drawing state. Surfaces: a window's buffer (client or whole
-// window), a memory bitmap, or none (the screen's measuring context). The state carries what
-// the full GDI needs; clipping is a list of device rectangles so regions can feed it later.
+// A DC is a target plus the drawing state. Raster targets: a window's buffer (client or whole
+// window), a memory bitmap, or none (the screen's measuring context). Printer bands and
+// metafile recording come as further kinds over the same state.
 #pragma once
 
 #include <QImage>
 #include <QRegion>
+#include <memory>
 #include <vector>
 
 #include "platform/gdi/dc.h"
+#include "platform/gdi/region.h"
 
 namespace platform::gdi {
 
+// Raster targets; printer bands and metafile recording will be further kinds.
 enum class DcKind { Screen, WindowClient, WindowWhole, Memory };
 
 struct DcState {
@@ -32,8 +35,12 @@ struct DcState {
     SIZE viewportExt{1, 1};
     POINT position{0, 0};
     POINT brushOrg{0, 0};
-    int polyFillMode = 1; // ALTERNATE
-    int stretchMode = 3;  // COLORONCOLOR
+    int polyFillMode = ALTERNATE;
+    int stretchMode = 3; // COLORONCOLOR
+    HPALETTE palette = 0;
+    // The selected clip region in device coordinates; null clips nothing. Shared and never
+    // changed in place, so saved states keep theirs.
+    std::shared_ptr<const PixelSet> clip;
 };
 
 struct DeviceContext {
@@ -44,15 +51,16 @@ struct DeviceContext {
     bool ownDc = false;    // CS_OWNDC: kept by the window, ReleaseDC does nothing
     bool painting = false; // made by BeginPaint: clipped to the update region
     QRegion paintRegion;   // client coordinates
+    int penStyleStep = 0;  // where a styled pen's dash pattern goes on with the next line
 };
 
 // What a drawing operation writes to.
 struct Surface {
     QImage* image = nullptr;
-    QPoint origin;           // where device (0, 0) lies in the image
-    std::vector<QRect> clip; // image coordinates
-    bool mono = false;       // a monochrome bitmap: black and white only
-    HWND window = 0;         // the window whose buffer this is (caret, flushing)
+    QPoint origin;     // where device (0, 0) lies in the image
+    PixelSet clip;     // image coordinates: the surface, the update region and the clip region
+    bool mono = false; // a monochrome bitmap: black and white only
+    HWND window = 0;   // the window whose buffer this is (caret, flushing)
     bool valid() const { return image && !clip.empty(); }
 };
 
@@ -68,6 +76,7 @@ public:
     Drawing& operator=(const Drawing&) = delete;
     Surface surface;
     DeviceContext* dc = nullptr;
+    PixelSet reach; // image coordinates: what the DC could draw on without its clip region
     void touch(const QRect& imageArea) { touched_ |= imageArea; }
 
 private:

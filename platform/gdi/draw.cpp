@@ -1,20 +1,83 @@
-// Drawing primitives: lines, rectangles, ellipses, fills, block transfers and pixels.
+// Pen drawing and closed figures: lines, polylines, polygons, rectangles, ellipses and their
+// parts. Every figure is worked out as pixel sets first (outline, interior), so that each pixel
+// is combined once and the inverting modes stay invertible.
 #include <algorithm>
-#include <map>
+#include <cmath>
+#include <numbers>
 
 #include "platform/gdi/dc_record.h"
 #include "platform/gdi/gdi_objects.h"
-#include "platform/gdi/raster.h"
+#include "platform/gdi/tools.h"
 #include "platform/user/window.h"
 
 namespace platform::gdi {
+
+QRgb drawColour(const DeviceContext& dc, COLORREF color) {
+    return pixelOf(resolveColor(dc.state.palette, color));
+}
+
+QPoint imagePoint(const Surface& s, POINT device) {
+    return QPoint(device.x + s.origin.x(), device.y + s.origin.y());
+}
+
+QPoint imagePointOf(const Drawing& d, POINT logical) {
+    return imagePoint(d.surface, toDevice(d.dc->state, logical));
+}
+
+// The logical rectangle as image coordinates, left/top inclusive, right/bottom exclusive.
+QRect imageRect(const Drawing& d, int left, int top, int right, int bottom) {
+    QPoint a = imagePointOf(d, POINT{left, top}), b = imagePointOf(d, POINT{right, bottom});
+    int l = std::min(a.x(), b.x()), r = std::max(a.x(), b.x());
+    int t = std::min(a.y(), b.y()), bt = std::max(a.y(), b.y());
+    return QRect(QPoint(l, t), QPoint(r - 1, bt - 1));
+}
+
+bool brushFill(const DeviceContext& dc, const Surface& s, HBRUSH brush, Fill* out) {
+    if (brush >= 1 && brush <= COLOR_BTNHIGHLIGHT + 1) {
+        *out = Fill::of(pixelOf(GetSysColor(brush - 1)));
+        return true;
+    }
+    GdiObject* o = findObject(brush, ObjectKind::Brush);
+    if (!o || o->brush.style == BS_NULL) return false;
+    const BrushData& b = o->brush;
+    if (b.style == BS_SOLID) {
+        *out = Fill::of(drawColour(dc, b.color));
+        return true;
+    }
+    Fill f;
+    f.solid = false;
+    f.originX = dc.state.brushOrg.x + s.origin.x();
+    f.originY = dc.state.brushOrg.y + s.origin.y();
+    QRgb text = drawColour(dc, dc.state.textColor), back = drawColour(dc, dc.state.bkColor);
+    if (b.style == BS_HATCHED) {
+        BYTE rows[8];
+        hatchCell(b.hatch, rows);
+        QRgb line = drawColour(dc, b.color);
+        bool opaque = dc.state.bkMode == OPAQUE;
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x)
+                f.cells[y][x] = ((rows[y] >> x) & 1) ? line : back;
+            f.mask[y] = opaque ? 0xFF : rows[y];
+        }
+    } else {
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                QRgb p = b.pattern[y][x];
+                f.cells[y][x] = b.monoPattern ? ((p & 0x00FFFFFF) ? back : text) : p;
+            }
+    }
+    *out = f;
+    return true;
+}
+
 namespace {
 
 struct Pen {
     bool visible = false;
     int width = 1;
-    bool insideFrame = false;
+    int style = PS_SOLID;
     QRgb color = 0;
+    bool styled() const { return width <= 1 && style >= PS_DASH && style <= PS_DASHDOTDOT; }
 };
 
 Pen penOf(const DeviceContext& dc) {
@@ -23,82 +86,273 @@ Pen penOf(const DeviceContext& dc) {
     if (!o || o->pen.style == PS_NULL) return p;
     p.visible = true;
     p.width = std::max(1, widthToDevice(dc.state, o->pen.width));
-    p.insideFrame = o->pen.style == PS_INSIDEFRAME;
-    p.color = pixelOf(o->pen.color);
+    p.style = o->pen.style;
+    p.color = drawColour(dc, o->pen.color);
     return p;
 }
 
-// A brush handle, or a system colour index + 1 where FillRect and classes allow it.
-bool brushColour(HBRUSH brush, QRgb* out) {
-    if (brush >= 1 && brush <= COLOR_BTNHIGHLIGHT + 1) {
-        *out = pixelOf(GetSysColor(brush - 1));
-        return true;
+// Whether pixel number `step` of a styled line is drawn (the dash pattern repeats).
+bool dashOn(int style, int step) {
+    static const std::vector<int> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6},
+        dashDotDot{9, 3, 3, 3, 3, 3};
+    const std::vector<int>& runs = style == PS_DASH      ? dash
+                                   : style == PS_DOT     ? dot
+                                   : style == PS_DASHDOT ? dashDot
+                                                         : dashDotDot;
+    int period = 0;
+    for (int r : runs)
+        period += r;
+    int at = step % period;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (at < runs[i]) return i % 2 == 0;
+        at -= runs[i];
     }
-    GdiObject* o = findObject(brush, ObjectKind::Brush);
-    if (!o || o->brush.style == BS_NULL) return false;
-    *out = pixelOf(o->brush.color);
     return true;
 }
 
-QPoint imagePoint(const Surface& s, POINT device) {
-    return QPoint(device.x + s.origin.x(), device.y + s.origin.y());
-}
+// The pixels a pen lays down, and for styled pens the gaps between the dashes.
+struct Stroke {
+    std::vector<QPoint> on;
+    std::vector<QPoint> gaps;
+};
 
-// The logical rectangle as image coordinates, left/top inclusive, right/bottom exclusive.
-QRect imageRect(const Drawing& d, int left, int top, int right, int bottom) {
-    POINT a = toDevice(d.dc->state, POINT{left, top});
-    POINT b = toDevice(d.dc->state, POINT{right, bottom});
-    QPoint ia = imagePoint(d.surface, a), ib = imagePoint(d.surface, b);
-    int l = std::min(ia.x(), ib.x()), r = std::max(ia.x(), ib.x());
-    int t = std::min(ia.y(), ib.y()), bt = std::max(ia.y(), ib.y());
-    return QRect(QPoint(l, t), QPoint(r - 1, bt - 1));
-}
-
-// A pen line without its end point. Wide pens sweep a square along the line; the covered
-// pixels are combined once each, so that inverting modes stay invertible.
-QRect drawLine(Surface& s, QPoint from, QPoint to, const Pen& pen, int rop2) {
+void strokeLine(Stroke& out, QPoint from, QPoint to, const Pen& pen, int* step) {
     std::vector<QPoint> pixels = linePixels(from.x(), from.y(), to.x(), to.y());
-    if (pixels.empty()) return QRect();
     if (pen.width <= 1) {
-        QRect touched;
         for (const QPoint& p : pixels) {
-            plotRop2(s, p.x(), p.y(), pen.color, rop2);
-            touched |= QRect(p, QSize(1, 1));
+            bool on = !pen.styled() || dashOn(pen.style, (*step)++);
+            (on ? out.on : out.gaps).push_back(p);
         }
-        return touched;
+        return;
     }
+    // Wide pens sweep a square centred on the path.
     int before = (pen.width - 1) / 2;
     int after = pen.width - 1 - before;
-    std::map<int, std::pair<int, int>> rows;
-    for (const QPoint& p : pixels) {
-        for (int y = p.y() - before; y <= p.y() + after; ++y) {
-            auto it = rows.find(y);
-            int a = p.x() - before, b = p.x() + after + 1;
-            if (it == rows.end())
-                rows[y] = {a, b};
-            else
-                it->second = {std::min(it->second.first, a), std::max(it->second.second, b)};
+    for (const QPoint& p : pixels)
+        for (int y = p.y() - before; y <= p.y() + after; ++y)
+            for (int x = p.x() - before; x <= p.x() + after; ++x)
+                out.on.emplace_back(x, y);
+}
+
+PixelSet setOf(std::vector<QPoint> points) {
+    std::sort(points.begin(), points.end(), [](const QPoint& a, const QPoint& b) {
+        return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
+    });
+    PixelSetBuilder builder;
+    std::vector<Span> row;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        row.push_back(Span{points[i].x(), points[i].x() + 1});
+        if (i + 1 == points.size() || points[i + 1].y() != points[i].y()) {
+            builder.addRow(points[i].y(), std::move(row));
+            row.clear();
         }
     }
-    QRect touched;
-    for (auto& [y, span] : rows) {
-        spanRop2(s, span.first, span.second, y, pen.color, rop2);
-        touched |= QRect(span.first, y, span.second - span.first, 1);
+    return builder.take();
+}
+
+// Draws a stroke: the pen's pixels, and in OPAQUE mode the dash gaps in the background colour.
+QRect drawStroke(Drawing& d, const Stroke& stroke, const Pen& pen) {
+    const DcState& st = d.dc->state;
+    PixelSet on = setOf(stroke.on);
+    penSet(d.surface, on, pen.color, st.rop2);
+    QRect touched = on.bounds();
+    if (st.bkMode == OPAQUE && !stroke.gaps.empty()) {
+        PixelSet gaps = combine(setOf(stroke.gaps), on, RegionOp::Diff);
+        penSet(d.surface, gaps, drawColour(*d.dc, st.bkColor), st.rop2);
+        touched |= gaps.bounds();
     }
     return touched;
 }
 
-// The outer edge of a shape's pen band and the inner edge where the brush starts.
-void penBounds(const QRect& box, const Pen& pen, QRect* outer, QRect* inner) {
-    int w = pen.width;
-    if (pen.insideFrame || w <= 1) {
-        *outer = box;
-    } else {
-        int before = (w - 1) / 2;
-        int after = w - 1 - before;
-        *outer = box.adjusted(-before, -before, after, after);
+// The outer edge of a figure's pen band: wide pens straddle the box, PS_INSIDEFRAME keeps
+// inside it.
+QRect penOuter(const QRect& box, const Pen& pen) {
+    if (pen.style == PS_INSIDEFRAME || pen.width <= 1) return box;
+    int before = (pen.width - 1) / 2;
+    int after = pen.width - 1 - before;
+    return box.adjusted(-before, -before, after, after);
+}
+
+using ShapeMaker = PixelSet (*)(const QRect& box, const void* extra);
+
+PixelSet ellipseOf(const QRect& r, const void*) {
+    return ellipseSet(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+}
+PixelSet rectOf(const QRect& r, const void*) {
+    return PixelSet::fromQRect(r);
+}
+PixelSet roundOf(const QRect& r, const void* extra) {
+    const QSize* corner = static_cast<const QSize*>(extra);
+    return roundRectSet(r.left(), r.top(), r.right() + 1, r.bottom() + 1, corner->width(),
+                        corner->height());
+}
+
+// A closed figure's outline band and interior for the current pen.
+struct Figure {
+    PixelSet outline;
+    PixelSet inside;
+};
+
+Figure figureOf(const QRect& box, const Pen& pen, ShapeMaker make, const void* extra) {
+    Figure f;
+    if (!pen.visible) {
+        // Without a pen the filled area ends one pixel earlier on the right and at the bottom.
+        QRect area = box.adjusted(0, 0, -1, -1);
+        if (!area.isEmpty()) f.inside = make(area, extra);
+        return f;
     }
-    *inner = outer->adjusted(w, w, -w, -w);
+    if (box.isEmpty()) return f;
+    QRect outer = penOuter(box, pen);
+    PixelSet shape = make(outer, extra);
+    if (pen.width <= 1 && make != rectOf) {
+        f.outline = boundaryOf(shape);
+    } else {
+        QRect inner = outer.adjusted(pen.width, pen.width, -pen.width, -pen.width);
+        PixelSet hole = inner.isEmpty() ? PixelSet{} : make(inner, extra);
+        f.outline = combine(shape, hole, RegionOp::Diff);
+    }
+    f.inside = combine(shape, f.outline, RegionOp::Diff);
+    return f;
+}
+
+void drawFigure(Drawing& d, const Figure& f, const Pen& pen, bool fill = true) {
+    const DcState& st = d.dc->state;
+    Fill brush;
+    if (fill && brushFill(*d.dc, d.surface, st.brush, &brush)) {
+        fillSet(d.surface, f.inside, brush, st.rop2);
+        d.touch(f.inside.bounds());
+    }
+    if (pen.visible) {
+        penSet(d.surface, f.outline, pen.color, st.rop2);
+        d.touch(f.outline.bounds());
+    }
+}
+
+BOOL closedFigure(HDC hdc, int left, int top, int right, int bottom, ShapeMaker make,
+                  const void* extra) {
+    Drawing d(hdc);
+    if (!d.dc) return FALSE;
+    if (!d.surface.valid()) return TRUE;
+    QRect box = imageRect(d, left, top, right, bottom);
+    Pen pen = penOf(*d.dc);
+    if (pen.styled() && make == rectOf) {
+        // A styled frame runs once round the box from its top-left corner.
+        Figure f;
+        f.inside = PixelSet::fromQRect(box.adjusted(1, 1, -1, -1));
+        drawFigure(d, f, Pen{});
+        Stroke s;
+        int step = 0;
+        QPoint corners[] = {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()};
+        for (int i = 0; i < 4; ++i)
+            strokeLine(s, corners[i], corners[(i + 1) % 4], pen, &step);
+        d.touch(drawStroke(d, s, pen));
+        return TRUE;
+    }
+    drawFigure(d, figureOf(box, pen, make, extra), pen);
+    return TRUE;
+}
+
+// ---- Arcs, chords and pies --------------------------------------------------------------------
+
+enum class ArcKind { Arc, Chord, Pie };
+
+double screenAngle(double dx, double dy) {
+    return std::atan2(-dy, dx); // counter-clockwise as seen, y growing downwards
+}
+
+double ccwFrom(double from, double to) {
+    double d = std::fmod(to - from, 2 * std::numbers::pi);
+    return d < 0 ? d + 2 * std::numbers::pi : d;
+}
+
+// Where the ray from the centre through (x, y) meets the ellipse.
+QPoint onEllipse(double cx, double cy, double rx, double ry, double x, double y) {
+    double dx = x - cx, dy = y - cy;
+    if (dx == 0 && dy == 0) dx = 1;
+    double t = 1.0 / std::sqrt((dx / rx) * (dx / rx) + (dy / ry) * (dy / ry));
+    return QPoint(static_cast<int>(std::lround(cx + t * dx - 0.5)),
+                  static_cast<int>(std::lround(cy + t * dy - 0.5)));
+}
+
+// The pixels of `set` whose centres pass `keep`.
+template <typename Keep> PixelSet filtered(const PixelSet& set, Keep keep) {
+    PixelSetBuilder b;
+    for (const Band& band : set.bands)
+        for (int y = band.top; y < band.bottom; ++y) {
+            std::vector<Span> row;
+            for (const Span& s : band.spans)
+                for (int x = s.left; x < s.right; ++x)
+                    if (keep(x + 0.5, y + 0.5)) {
+                        if (!row.empty() && row.back().right == x)
+                            ++row.back().right;
+                        else
+                            row.push_back(Span{x, x + 1});
+                    }
+            b.addRow(y, std::move(row));
+        }
+    return b.take();
+}
+
+BOOL arcFigure(HDC hdc, ArcKind kind, int left, int top, int right, int bottom, int x1, int y1,
+               int x2, int y2) {
+    Drawing d(hdc);
+    if (!d.dc) return FALSE;
+    if (!d.surface.valid()) return TRUE;
+    QRect box = imageRect(d, left, top, right, bottom);
+    Pen pen = penOf(*d.dc);
+    if (kind == ArcKind::Arc && !pen.visible) return TRUE;
+    QPointF start = imagePointOf(d, POINT{x1, y1}), end = imagePointOf(d, POINT{x2, y2});
+    double cx = box.left() + box.width() / 2.0, cy = box.top() + box.height() / 2.0;
+    double rx = std::max(0.5, box.width() / 2.0), ry = std::max(0.5, box.height() / 2.0);
+    double a1 = screenAngle(start.x() - cx, start.y() - cy);
+    double a2 = screenAngle(end.x() - cx, end.y() - cy);
+    double sweep = ccwFrom(a1, a2);
+    bool whole = sweep == 0;
+    auto inSector = [&](double x, double y) {
+        return whole || ccwFrom(a1, screenAngle(x - cx, y - cy)) <= sweep;
+    };
+    QPoint p1 = onEllipse(cx, cy, rx, ry, start.x(), start.y());
+    QPoint p2 = onEllipse(cx, cy, rx, ry, end.x(), end.y());
+    // The chord keeps the side of the straight line where the curve is.
+    double mid = a1 + (whole ? 2 * std::numbers::pi : sweep) / 2;
+    double mx = cx + rx * std::cos(mid), my = cy - ry * std::sin(mid);
+    auto side = [&](double x, double y) {
+        return (p2.x() + 0.5 - p1.x() - 0.5) * (y - p1.y() - 0.5) -
+               (p2.y() + 0.5 - p1.y() - 0.5) * (x - p1.x() - 0.5);
+    };
+    double arcSide = side(mx, my);
+    auto inChord = [&](double x, double y) {
+        double s = side(x, y);
+        return whole || s == 0 || (s > 0) == (arcSide > 0);
+    };
+    Figure f = figureOf(box, pen, ellipseOf, nullptr);
+    Figure part;
+    if (kind == ArcKind::Chord) {
+        part.outline = filtered(f.outline, inChord);
+        part.inside = filtered(f.inside, inChord);
+    } else {
+        part.outline = filtered(f.outline, inSector);
+        part.inside = filtered(f.inside, inSector);
+    }
+    if (pen.visible && kind != ArcKind::Arc && !whole) {
+        Stroke s;
+        int step = 0;
+        QPoint centre(static_cast<int>(std::floor(cx)), static_cast<int>(std::floor(cy)));
+        if (kind == ArcKind::Pie) {
+            strokeLine(s, centre, p1, pen, &step);
+            strokeLine(s, centre, p2, pen, &step);
+        } else {
+            strokeLine(s, p1, p2, pen, &step);
+        }
+        s.on.push_back(p1);
+        s.on.push_back(p2);
+        if (kind == ArcKind::Pie) s.on.push_back(centre);
+        PixelSet lines = setOf(s.on);
+        part.outline = combine(part.outline, lines, RegionOp::Or);
+        part.inside = combine(part.inside, lines, RegionOp::Diff);
+    }
+    drawFigure(d, part, pen, kind != ArcKind::Arc);
+    return TRUE;
 }
 
 } // namespace
@@ -117,6 +371,7 @@ BOOL MoveToEx(HDC hdc, int x, int y, POINT* old) {
     if (!dc) return FALSE;
     if (old) *old = dc->state.position;
     dc->state.position = POINT{x, y};
+    dc->penStyleStep = 0;
     return TRUE;
 }
 
@@ -135,210 +390,95 @@ BOOL LineTo(HDC hdc, int x, int y) {
     if (!d.surface.valid()) return TRUE;
     Pen pen = penOf(*d.dc);
     if (!pen.visible) return TRUE;
-    QPoint a = imagePoint(d.surface, toDevice(d.dc->state, from));
-    QPoint b = imagePoint(d.surface, toDevice(d.dc->state, POINT{x, y}));
-    d.touch(drawLine(d.surface, a, b, pen, d.dc->state.rop2));
+    Stroke s;
+    strokeLine(s, imagePointOf(d, from), imagePointOf(d, POINT{x, y}), pen, &d.dc->penStyleStep);
+    d.touch(drawStroke(d, s, pen));
     return TRUE;
 }
 
 BOOL Polyline(HDC hdc, const POINT* points, int count) {
-    if (!findDc(hdc) || !points || count < 2) return FALSE;
+    Drawing d(hdc);
+    if (!d.dc || !points || count < 2) return FALSE;
     // Polyline leaves the current position alone.
-    POINT saved = findDc(hdc)->state.position;
-    MoveToEx(hdc, points[0].x, points[0].y, nullptr);
+    Pen pen = penOf(*d.dc);
+    if (!d.surface.valid() || !pen.visible) return TRUE;
+    Stroke s;
+    int step = 0;
     for (int i = 1; i < count; ++i)
-        LineTo(hdc, points[i].x, points[i].y);
-    findDc(hdc)->state.position = saved;
+        strokeLine(s, imagePointOf(d, points[i - 1]), imagePointOf(d, points[i]), pen, &step);
+    d.touch(drawStroke(d, s, pen));
     return TRUE;
+}
+
+BOOL PolyPolygon(HDC hdc, const POINT* points, const int* counts, int polygons) {
+    Drawing d(hdc);
+    if (!d.dc || !points || !counts || polygons <= 0) return FALSE;
+    int total = 0;
+    for (int i = 0; i < polygons; ++i) {
+        if (counts[i] < 2) return FALSE;
+        total += counts[i];
+    }
+    if (!d.surface.valid()) return TRUE;
+    std::vector<POINT> image(static_cast<std::size_t>(total));
+    for (int i = 0; i < total; ++i) {
+        QPoint p = imagePointOf(d, points[i]);
+        image[static_cast<std::size_t>(i)] = POINT{p.x(), p.y()};
+    }
+    Pen pen = penOf(*d.dc);
+    Stroke s;
+    if (pen.visible) {
+        const POINT* p = image.data();
+        for (int k = 0; k < polygons; ++k) {
+            int step = 0;
+            for (int i = 0; i < counts[k]; ++i) {
+                POINT a = p[i], b = p[(i + 1) % counts[k]];
+                strokeLine(s, QPoint(a.x, a.y), QPoint(b.x, b.y), pen, &step);
+            }
+            p += counts[k];
+        }
+    }
+    PixelSet inside = polygonSet(image.data(), counts, polygons, d.dc->state.polyFillMode);
+    Figure f;
+    f.outline = setOf(s.on);
+    f.inside = combine(inside, f.outline, RegionOp::Diff);
+    drawFigure(d, f, Pen{});
+    if (pen.visible) d.touch(drawStroke(d, s, pen));
+    return TRUE;
+}
+
+BOOL Polygon(HDC hdc, const POINT* points, int count) {
+    return PolyPolygon(hdc, points, &count, 1);
 }
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
-    Drawing d(hdc);
-    if (!d.dc) return FALSE;
-    if (!d.surface.valid()) return TRUE;
-    QRect box = imageRect(d, left, top, right, bottom);
-    Pen pen = penOf(*d.dc);
-    QRgb fill = 0;
-    bool filled = brushColour(d.dc->state.brush, &fill);
-    int rop = d.dc->state.rop2;
-    if (!pen.visible) {
-        // Without a pen the filled area ends one pixel earlier on the right and at the bottom.
-        QRect area = box.adjusted(0, 0, -1, -1);
-        if (filled && !area.isEmpty()) {
-            drawSpans(d.surface,
-                      rectSpans(area.left(), area.top(), area.right() + 1, area.bottom() + 1), fill,
-                      rop);
-            d.touch(area);
-        }
-        return TRUE;
-    }
-    QRect outer, inner;
-    penBounds(box, pen, &outer, &inner);
-    Spans o = rectSpans(outer.left(), outer.top(), outer.right() + 1, outer.bottom() + 1);
-    Spans i = inner.isEmpty()
-                  ? Spans{}
-                  : rectSpans(inner.left(), inner.top(), inner.right() + 1, inner.bottom() + 1);
-    drawDifference(d.surface, o, i, pen.color, rop);
-    if (filled && !inner.isEmpty()) drawSpans(d.surface, i, fill, rop);
-    d.touch(outer);
-    return TRUE;
+    return closedFigure(hdc, left, top, right, bottom, rectOf, nullptr);
 }
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
-    Drawing d(hdc);
-    if (!d.dc) return FALSE;
-    if (!d.surface.valid()) return TRUE;
-    QRect box = imageRect(d, left, top, right, bottom);
-    Pen pen = penOf(*d.dc);
-    QRgb fill = 0;
-    bool filled = brushColour(d.dc->state.brush, &fill);
-    int rop = d.dc->state.rop2;
-    if (!pen.visible) {
-        QRect area = box.adjusted(0, 0, -1, -1);
-        if (filled && !area.isEmpty()) {
-            Spans s = ellipseSpans(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
-            drawSpans(d.surface, s, fill, rop);
-            d.touch(area);
-        }
-        return TRUE;
-    }
-    if (box.isEmpty()) return TRUE;
-    if (pen.width <= 1) {
-        Spans s = ellipseSpans(box.left(), box.top(), box.right() + 1, box.bottom() + 1);
-        drawBoundary(d.surface, s, pen.color, rop);
-        if (filled) drawInterior(d.surface, s, fill, rop);
-        d.touch(box);
-        return TRUE;
-    }
-    QRect outer, inner;
-    penBounds(box, pen, &outer, &inner);
-    Spans o = ellipseSpans(outer.left(), outer.top(), outer.right() + 1, outer.bottom() + 1);
-    Spans i = inner.isEmpty()
-                  ? Spans{}
-                  : ellipseSpans(inner.left(), inner.top(), inner.right() + 1, inner.bottom() + 1);
-    drawDifference(d.surface, o, i, pen.color, rop);
-    if (filled && !inner.isEmpty()) drawSpans(d.surface, i, fill, rop);
-    d.touch(outer);
-    return TRUE;
+    return closedFigure(hdc, left, top, right, bottom, ellipseOf, nullptr);
 }
 
-int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
-    Drawing d(hdc);
-    if (!d.dc || !rect) return 0;
-    QRgb colour = 0;
-    if (!brushColour(brush, &colour)) return 1;
-    if (!d.surface.valid()) return 1;
-    QRect area = imageRect(d, rect->left, rect->top, rect->right, rect->bottom);
-    if (area.isEmpty()) return 1;
-    fillRop3(d.surface, area, colour, 0xF0);
-    d.touch(area);
-    return 1;
+BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
+    DeviceContext* dc = findDc(hdc);
+    if (!dc) return FALSE;
+    QSize corner(widthToDevice(dc->state, width), widthToDevice(dc->state, height));
+    return closedFigure(hdc, left, top, right, bottom, roundOf, &corner);
 }
 
-int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
-    Drawing d(hdc);
-    if (!d.dc || !rect) return 0;
-    QRgb colour = 0;
-    if (!brushColour(brush, &colour) || !d.surface.valid()) return 1;
-    QRect a = imageRect(d, rect->left, rect->top, rect->right, rect->bottom);
-    if (a.isEmpty()) return 1;
-    fillRop3(d.surface, QRect(a.left(), a.top(), a.width(), 1), colour, 0xF0);
-    fillRop3(d.surface, QRect(a.left(), a.bottom(), a.width(), 1), colour, 0xF0);
-    fillRop3(d.surface, QRect(a.left(), a.top(), 1, a.height()), colour, 0xF0);
-    fillRop3(d.surface, QRect(a.right(), a.top(), 1, a.height()), colour, 0xF0);
-    d.touch(a);
-    return 1;
+BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) {
+    return arcFigure(hdc, ArcKind::Arc, left, top, right, bottom, x1, y1, x2, y2);
 }
 
-void InvertRect(HDC hdc, const RECT* rect) {
-    Drawing d(hdc);
-    if (!d.dc || !rect || !d.surface.valid()) return;
-    QRect area = imageRect(d, rect->left, rect->top, rect->right, rect->bottom);
-    fillRop3(d.surface, area, 0, 0x55);
-    d.touch(area);
+BOOL Chord(HDC hdc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) {
+    return arcFigure(hdc, ArcKind::Chord, left, top, right, bottom, x1, y1, x2, y2);
 }
 
-BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
-    Drawing d(hdc);
-    if (!d.dc) return FALSE;
-    BYTE code = rop3Code(rop);
-    if (rop3UsesSource(code)) return FALSE;
-    if (!d.surface.valid()) return TRUE;
-    QRgb pattern = 0;
-    if (rop3UsesPattern(code) && !brushColour(d.dc->state.brush, &pattern)) return TRUE;
-    QRect area = imageRect(d, x, y, x + width, y + height);
-    fillRop3(d.surface, area, pattern, code);
-    d.touch(area);
-    return TRUE;
+BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) {
+    return arcFigure(hdc, ArcKind::Pie, left, top, right, bottom, x1, y1, x2, y2);
 }
 
-BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop) {
-    BYTE code = rop3Code(rop);
-    if (!rop3UsesSource(code)) return PatBlt(dest, x, y, width, height, rop);
-    DeviceContext* srcDc = findDc(source);
-    if (!srcDc || !findDc(dest)) return FALSE;
-    QImage sourcePixels;
-    QPoint from;
-    {
-        Drawing s(source);
-        if (!s.surface.image) return TRUE;
-        QRect sr = imageRect(s, sx, sy, sx + width, sy + height);
-        sourcePixels = s.surface.image->copy(sr);
-    }
-    Drawing d(dest);
-    if (!d.surface.valid()) return TRUE;
-    QRgb pattern = 0;
-    if (rop3UsesPattern(code) && !brushColour(d.dc->state.brush, &pattern)) pattern = 0;
-    QRect area = imageRect(d, x, y, x + width, y + height);
-    // A monochrome source takes the destination's colours: 0 the text colour, 1 the
-    // background colour.
-    if (GdiObject* b = srcDc->kind == DcKind::Memory
-                           ? findObject(srcDc->state.bitmap, ObjectKind::Bitmap)
-                           : nullptr;
-        b && b->bitmap.bitsPixel == 1 && !d.surface.mono) {
-        QRgb fg = pixelOf(d.dc->state.textColor), bg = pixelOf(d.dc->state.bkColor);
-        for (int yy = 0; yy < sourcePixels.height(); ++yy) {
-            auto* line = reinterpret_cast<QRgb*>(sourcePixels.scanLine(yy));
-            for (int xx = 0; xx < sourcePixels.width(); ++xx)
-                line[xx] = (line[xx] & 0x00FFFFFF) ? bg : fg;
-        }
-    } else if (d.surface.mono && !(b && b->bitmap.bitsPixel == 1)) {
-        // Colour to monochrome: the background colour becomes white, everything else black.
-        QRgb bg = pixelOf(srcDc->state.bkColor);
-        for (int yy = 0; yy < sourcePixels.height(); ++yy) {
-            auto* line = reinterpret_cast<QRgb*>(sourcePixels.scanLine(yy));
-            for (int xx = 0; xx < sourcePixels.width(); ++xx)
-                line[xx] = line[xx] == bg ? 0xFFFFFFFFu : 0xFF000000u;
-        }
-    }
-    // Parts of the source outside its surface are not copied.
-    QRect usable(area.topLeft(), sourcePixels.size());
-    area &= usable;
-    bltRop3(d.surface, area, sourcePixels, QPoint(0, 0), pattern, code);
-    d.touch(area);
-    return TRUE;
-}
-
-COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
-    Drawing d(hdc);
-    if (!d.dc || !d.surface.valid()) return CLR_INVALID;
-    QPoint p = imagePoint(d.surface, toDevice(d.dc->state, POINT{x, y}));
-    bool inside = false;
-    for (const QRect& c : d.surface.clip)
-        inside = inside || c.contains(p);
-    if (!inside) return CLR_INVALID;
-    plotRop2(d.surface, p.x(), p.y(), pixelOf(color), R2_COPYPEN);
-    d.touch(QRect(p, QSize(1, 1)));
-    return colorOf(d.surface.image->pixel(p));
-}
-
-COLORREF GetPixel(HDC hdc, int x, int y) {
-    Drawing d(hdc);
-    if (!d.dc || !d.surface.valid()) return CLR_INVALID;
-    QPoint p = imagePoint(d.surface, toDevice(d.dc->state, POINT{x, y}));
-    bool inside = false;
-    for (const QRect& c : d.surface.clip)
-        inside = inside || c.contains(p);
-    if (!inside) return CLR_INVALID;
-    return colorOf(d.surface.image->pixel(p));
+void LineDDA(int x1, int y1, int x2, int y2, LINEDDAPROC proc, LPARAM data) {
+    if (!proc) return;
+    for (const QPoint& p : linePixels(x1, y1, x2, y2))
+        proc(p.x(), p.y(), data);
 }

@@ -77,53 +77,94 @@ bool rop3UsesSource(BYTE code) {
     return ((code >> 2) & 0x33) != (code & 0x33);
 }
 
-void spanRop2(Surface& s, int x0, int x1, int y, QRgb pen, int rop2) {
+namespace {
+
+// Calls fn(a, b) for the parts of [x0, x1) in row y that the clip lets through.
+template <typename Fn> void clipped(const Surface& s, int x0, int x1, int y, Fn fn) {
     if (x0 >= x1) return;
-    for (const QRect& c : s.clip) {
-        if (y < c.top() || y > c.bottom()) continue;
-        int a = std::max(x0, c.left());
-        int b = std::min(x1, c.right() + 1);
-        if (a >= b) continue;
-        auto* line = reinterpret_cast<QRgb*>(s.image->scanLine(y));
+    const std::vector<Span>* row = s.clip.row(y);
+    if (!row) return;
+    for (const Span& c : *row) {
+        if (c.left >= x1) break;
+        int a = std::max(x0, c.left), b = std::min(x1, c.right);
+        if (a < b) fn(a, b);
+    }
+}
+
+QRgb* lineOf(Surface& s, int y) {
+    return reinterpret_cast<QRgb*>(s.image->scanLine(y));
+}
+
+} // namespace
+
+void spanRop2(Surface& s, int x0, int x1, int y, QRgb pen, int rop2) {
+    clipped(s, x0, x1, y, [&](int a, int b) {
+        QRgb* line = lineOf(s, y);
         if (rop2 == R2_COPYPEN) {
-            QRgb v = store(s, pen);
-            std::fill(line + a, line + b, v);
-        } else {
+            std::fill(line + a, line + b, store(s, pen));
+        } else if (rop2 == R2_BLACK || rop2 == R2_WHITE || rop2 == R2_NOTCOPYPEN) {
+            std::fill(line + a, line + b, store(s, applyRop2(rop2, pen, 0)));
+        } else if (rop2 != R2_NOP) {
             for (int x = a; x < b; ++x)
                 line[x] = store(s, applyRop2(rop2, pen, line[x]));
         }
-    }
+    });
 }
 
 void plotRop2(Surface& s, int x, int y, QRgb pen, int rop2) {
     spanRop2(s, x, x + 1, y, pen, rop2);
 }
 
-void fillRop3(Surface& s, const QRect& area, QRgb pattern, BYTE code) {
-    for (const QRect& c : s.clip) {
-        QRect r = area & c;
-        if (r.isEmpty()) continue;
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(s.image->scanLine(y));
-            for (int x = r.left(); x <= r.right(); ++x)
-                line[x] = store(s, applyRop3(code, pattern, 0, line[x]));
-        }
+void spanFill(Surface& s, int x0, int x1, int y, const Fill& fill, int rop2) {
+    if (fill.solid) return spanRop2(s, x0, x1, y, fill.color, rop2);
+    clipped(s, x0, x1, y, [&](int a, int b) {
+        QRgb* line = lineOf(s, y);
+        for (int x = a; x < b; ++x)
+            if (fill.paints(x, y)) line[x] = store(s, applyRop2(rop2, fill.at(x, y), line[x]));
+    });
+}
+
+void fillSet(Surface& s, const PixelSet& area, const Fill& fill, int rop2) {
+    for (const Band& band : area.bands)
+        for (int y = band.top; y < band.bottom; ++y)
+            for (const Span& sp : band.spans)
+                spanFill(s, sp.left, sp.right, y, fill, rop2);
+}
+
+void penSet(Surface& s, const PixelSet& area, QRgb pen, int rop2) {
+    fillSet(s, area, Fill::of(pen), rop2);
+}
+
+void fillRop3(Surface& s, const QRect& area, const Fill& pattern, BYTE code) {
+    if (area.isEmpty()) return;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        clipped(s, area.left(), area.right() + 1, y, [&](int a, int b) {
+            QRgb* line = lineOf(s, y);
+            if (pattern.solid && !((code ^ (code >> 1)) & 0x55)) {
+                // The result does not depend on the destination: one value for the run.
+                std::fill(line + a, line + b, store(s, applyRop3(code, pattern.color, 0, 0)));
+                return;
+            }
+            for (int x = a; x < b; ++x)
+                line[x] = store(s, applyRop3(code, pattern.at(x, y), 0, line[x]));
+        });
     }
 }
 
-void bltRop3(Surface& s, const QRect& area, const QImage& source, QPoint from, QRgb pattern,
-             BYTE code) {
-    // Copy the source first: it may be the destination itself.
-    QImage src = source.copy(QRect(from, area.size()));
-    for (const QRect& c : s.clip) {
-        QRect r = area & c;
-        if (r.isEmpty()) continue;
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(s.image->scanLine(y));
-            const auto* sl = reinterpret_cast<const QRgb*>(src.constScanLine(y - area.top()));
-            for (int x = r.left(); x <= r.right(); ++x)
-                line[x] = store(s, applyRop3(code, pattern, sl[x - area.left()], line[x]));
-        }
+void bltRop3(Surface& s, const QRect& area, const QImage& source, const Fill& pattern, BYTE code) {
+    if (area.isEmpty()) return;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(y - area.top()));
+        clipped(s, area.left(), area.right() + 1, y, [&](int a, int b) {
+            QRgb* line = lineOf(s, y);
+            if (code == 0xCC && !s.mono) {
+                std::copy(from + (a - area.left()), from + (b - area.left()), line + a);
+                return;
+            }
+            for (int x = a; x < b; ++x)
+                line[x] =
+                    store(s, applyRop3(code, pattern.at(x, y), from[x - area.left()], line[x]));
+        });
     }
 }
 
@@ -157,21 +198,6 @@ std::vector<QPoint> linePixels(int x0, int y0, int x1, int y1) {
         }
     }
     return out;
-}
-
-bool Spans::contains(int x, int y) const {
-    int i = y - top;
-    if (i < 0 || i >= static_cast<int>(rows.size())) return false;
-    return x >= rows[static_cast<std::size_t>(i)].first &&
-           x < rows[static_cast<std::size_t>(i)].second;
-}
-
-Spans rectSpans(int left, int top, int right, int bottom) {
-    Spans s;
-    s.top = top;
-    for (int y = top; y < bottom; ++y)
-        s.rows.emplace_back(left, right);
-    return s;
 }
 
 Spans ellipseSpans(int left, int top, int right, int bottom) {
@@ -208,68 +234,6 @@ Spans ellipseSpans(int left, int top, int right, int bottom) {
         }
     }
     return s;
-}
-
-void drawSpans(Surface& s, const Spans& spans, QRgb color, int rop2) {
-    for (std::size_t i = 0; i < spans.rows.size(); ++i)
-        spanRop2(s, spans.rows[i].first, spans.rows[i].second, spans.top + static_cast<int>(i),
-                 color, rop2);
-}
-
-void drawDifference(Surface& s, const Spans& outer, const Spans& inner, QRgb color, int rop2) {
-    for (std::size_t i = 0; i < outer.rows.size(); ++i) {
-        int y = outer.top + static_cast<int>(i);
-        auto [a, b] = outer.rows[i];
-        int j = y - inner.top;
-        if (j < 0 || j >= static_cast<int>(inner.rows.size()) ||
-            inner.rows[static_cast<std::size_t>(j)].first >=
-                inner.rows[static_cast<std::size_t>(j)].second) {
-            spanRop2(s, a, b, y, color, rop2);
-            continue;
-        }
-        auto [c, d] = inner.rows[static_cast<std::size_t>(j)];
-        spanRop2(s, a, std::min(b, c), y, color, rop2);
-        spanRop2(s, std::max(a, d), b, y, color, rop2);
-    }
-}
-
-namespace {
-bool onBoundary(const Spans& sp, int x, int y) {
-    return !sp.contains(x - 1, y) || !sp.contains(x + 1, y) || !sp.contains(x, y - 1) ||
-           !sp.contains(x, y + 1);
-}
-} // namespace
-
-void drawBoundary(Surface& s, const Spans& sp, QRgb color, int rop2) {
-    for (std::size_t i = 0; i < sp.rows.size(); ++i) {
-        int y = sp.top + static_cast<int>(i);
-        for (int x = sp.rows[i].first; x < sp.rows[i].second; ++x)
-            if (onBoundary(sp, x, y)) plotRop2(s, x, y, color, rop2);
-    }
-}
-
-void drawInterior(Surface& s, const Spans& sp, QRgb color, int rop2) {
-    for (std::size_t i = 0; i < sp.rows.size(); ++i) {
-        int y = sp.top + static_cast<int>(i);
-        int runStart = -1;
-        for (int x = sp.rows[i].first; x <= sp.rows[i].second; ++x) {
-            bool inside = x < sp.rows[i].second && !onBoundary(sp, x, y);
-            if (inside && runStart < 0) runStart = x;
-            if (!inside && runStart >= 0) {
-                spanRop2(s, runStart, x, y, color, rop2);
-                runStart = -1;
-            }
-        }
-    }
-}
-
-QRect spansBounds(const Spans& sp) {
-    QRect r;
-    for (std::size_t i = 0; i < sp.rows.size(); ++i)
-        if (sp.rows[i].first < sp.rows[i].second)
-            r |= QRect(sp.rows[i].first, sp.top + static_cast<int>(i),
-                       sp.rows[i].second - sp.rows[i].first, 1);
-    return r;
 }
 
 } // namespace platform::gdi

@@ -107,11 +107,12 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int length) {
     if (!d.surface.valid() || length == 0) return TRUE;
     QPoint o = d.surface.origin;
     QRect cell(left + o.x(), top + o.y(), width, fm.ascent() + fm.descent());
-    if (st.bkMode == OPAQUE) fillRop3(d.surface, cell, pixelOf(st.bkColor), 0xF0);
+    if (st.bkMode == OPAQUE) fillRop3(d.surface, cell, Fill::of(pixelOf(st.bkColor)), 0xF0);
     QPainter p(d.surface.image);
     QRegion clip;
-    for (const QRect& c : d.surface.clip)
-        clip += c;
+    for (const Band& band : d.surface.clip.bands)
+        for (const Span& sp : band.spans)
+            clip += QRect(sp.left, band.top, sp.right - sp.left, band.bottom - band.top);
     p.setClipRegion(clip);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, false);

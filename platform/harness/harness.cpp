@@ -181,6 +181,7 @@ void reset() {
     State& s = state();
     platform::dialogs::setMessageBoxObserver(nullptr);
     if (s.started) useRealMessageBoxes(false);
+    resetDialogScripts();
     platform::destroyAllWindows();
     platform::resetQueue();
     platform::resetCaret();
@@ -438,12 +439,3 @@ COLORREF clientPixel(HWND hwnd, int x, int y) {
 }
 
 } // namespace harness
-
-#if defined(__SANITIZE_ADDRESS__)
-// Qt, fontconfig and the graphics stack keep some allocations for the life of the process;
-// the leak checker of test runs that use the harness is told so here as well, so that it does
-// not depend on how the test runner passes its options.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libQt6\nleak:libfontconfig\nleak:libglib\nleak:libdbus\nleak:libxcb\n";
-}
-#endif

@@ -57,6 +57,21 @@ void answerMessageBox(int answer);
 int pendingMessageBoxAnswers();
 const std::vector<ShownBox>& shownMessageBoxes();
 
+// ---- Dialogs -----------------------------------------------------------------------------------
+// Runs `script` when the next dialog made from the template `name` (any case) has been
+// initialised and shown, before its loop starts; scripts of a name run in the order queued.
+// The script drives the dialog with the dialog functions and clickDialogItem and normally ends
+// it. A modal dialog that appears with no script left is a failure and ends with IDCANCEL,
+// unless real dialogs were asked for.
+void onDialog(const std::string& name, std::function<void(HWND dialog)> script);
+void useRealDialogs(bool real);
+int pendingDialogScripts();
+const std::vector<std::string>& shownDialogs(); // template names in the order shown
+// Does what a click on the control does (buttons: BM_CLICK; the parent is told at once).
+void clickDialogItem(HWND dialog, int id);
+// Called by reset.
+void resetDialogScripts();
+
 // ---- Logs
 // ----------------------------------------------------------------------------------------
 const std::vector<UINT>& beeps(); // MessageBeep arguments in order

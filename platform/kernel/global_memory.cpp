@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <vector>
+#include <memory>
+
+#include "platform/kernel/handle_table.h"
 
 namespace {
 
@@ -13,20 +15,19 @@ struct Block {
     DWORD capacity = 0; // bytes actually allocated (>= size, zero beyond size)
     UINT flags = 0;
     int locks = 0;
-    bool live = false;
+    ~Block() { std::free(data); }
 };
 
 struct Table {
-    std::vector<Block> blocks = std::vector<Block>(0x10000);
+    platform::HandleTable<Block> blocks;
     std::map<std::uintptr_t, HGLOBAL> byAddress; // start address -> handle
-    HGLOBAL next = 1;
-    int live = 0;
     int failAfter = -1;
 };
 
+// Never destroyed: blocks may still be freed by other objects' destructors at exit.
 Table& table() {
-    static Table t;
-    return t;
+    static auto* t = new Table;
+    return *t;
 }
 
 bool allocationAllowed() {
@@ -37,25 +38,6 @@ bool allocationAllowed() {
     return true;
 }
 
-// Tokens are handed out round-robin so that a freed handle is not issued again at once and a
-// stale handle shows up as invalid.
-HGLOBAL issueHandle() {
-    Table& t = table();
-    for (int tries = 0; tries < 0xFFFE; ++tries) {
-        HGLOBAL h = t.next;
-        t.next = static_cast<HGLOBAL>(t.next + 1);
-        if (t.next == 0xFFFF || t.next == 0) t.next = 1;
-        if (!t.blocks[h].live) return h;
-    }
-    return 0;
-}
-
-Block* find(HGLOBAL h) {
-    if (h == 0 || h == 0xFFFF) return nullptr;
-    Block& b = table().blocks[h];
-    return b.live ? &b : nullptr;
-}
-
 // Room is at least one byte so that every block has a distinct address.
 DWORD roomFor(DWORD bytes) { return bytes == 0 ? 1 : bytes; }
 
@@ -63,28 +45,29 @@ DWORD roomFor(DWORD bytes) { return bytes == 0 ? 1 : bytes; }
 
 HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
     if (!allocationAllowed()) return 0;
-    HGLOBAL h = issueHandle();
-    if (h == 0) return 0;
     DWORD room = roomFor(bytes);
-    auto* data = static_cast<std::uint8_t*>(std::calloc(room, 1));
-    if (!data) return 0;
+    auto block = std::make_unique<Block>();
+    block->data = static_cast<std::uint8_t*>(std::calloc(room, 1));
+    if (!block->data) return 0;
+    block->size = bytes;
+    block->capacity = room;
+    block->flags = flags;
+    auto address = reinterpret_cast<std::uintptr_t>(block->data);
     Table& t = table();
-    Block& b = t.blocks[h];
-    b = Block{data, bytes, room, flags, 0, true};
-    t.byAddress[reinterpret_cast<std::uintptr_t>(data)] = h;
-    ++t.live;
+    HGLOBAL h = t.blocks.add(std::move(block));
+    if (h) t.byAddress[address] = h;
     return h;
 }
 
 HGLOBAL GlobalReAlloc(HGLOBAL h, DWORD bytes, UINT flags) {
-    Block* b = find(h);
+    (void)flags;
+    Block* b = table().blocks.find(h);
     if (!b) return 0;
     if (bytes <= b->capacity) {
         // Shrinking or growing inside the allocation: clear what lies beyond the new size so
         // that no stale bytes come back when the block grows again.
         if (bytes < b->size) std::memset(b->data + bytes, 0, b->size - bytes);
         b->size = bytes;
-        (void)flags;
         return h;
     }
     if (!allocationAllowed()) return 0;
@@ -102,37 +85,34 @@ HGLOBAL GlobalReAlloc(HGLOBAL h, DWORD bytes, UINT flags) {
 }
 
 HGLOBAL GlobalFree(HGLOBAL h) {
-    Block* b = find(h);
-    if (!b) return h;
     Table& t = table();
+    std::unique_ptr<Block> b = t.blocks.remove(h);
+    if (!b) return h;
     t.byAddress.erase(reinterpret_cast<std::uintptr_t>(b->data));
-    std::free(b->data);
-    *b = Block{};
-    --t.live;
     return 0;
 }
 
 void* GlobalLock(HGLOBAL h) {
-    Block* b = find(h);
+    Block* b = table().blocks.find(h);
     if (!b) return nullptr;
     ++b->locks;
     return b->data;
 }
 
 BOOL GlobalUnlock(HGLOBAL h) {
-    Block* b = find(h);
+    Block* b = table().blocks.find(h);
     if (!b || b->locks == 0) return FALSE;
     --b->locks;
     return b->locks > 0;
 }
 
 DWORD GlobalSize(HGLOBAL h) {
-    Block* b = find(h);
+    Block* b = table().blocks.find(h);
     return b ? b->size : 0;
 }
 
 UINT GlobalFlags(HGLOBAL h) {
-    Block* b = find(h);
+    Block* b = table().blocks.find(h);
     return b ? (b->flags & ~0xFFu) | static_cast<UINT>(b->locks & 0xFF) : 0;
 }
 
@@ -143,12 +123,13 @@ HGLOBAL GlobalHandle(const void* address) {
     auto it = t.byAddress.upper_bound(a);
     if (it == t.byAddress.begin()) return 0;
     --it;
-    const Block& b = t.blocks[it->second];
-    if (a - it->first >= roomFor(b.size) && a - it->first > b.size) return 0;
+    const Block* b = t.blocks.find(it->second);
+    // One past the last byte still belongs to the block (an empty item walk ends there).
+    if (!b || a - it->first > b->capacity) return 0;
     return it->second;
 }
 
 namespace kernel {
-int liveGlobalBlocks() { return table().live; }
+int liveGlobalBlocks() { return table().blocks.live(); }
 void failAllocationsAfter(int successes) { table().failAfter = successes; }
 } // namespace kernel

@@ -82,8 +82,8 @@ constexpr UINT BM_SETSTATE = 0x00F3;
 constexpr UINT BM_SETSTYLE = 0x00F4;
 constexpr UINT BM_CLICK = 0x00F5; // does what a mouse click does (tests, keyboard mnemonics)
 
-constexpr UINT EM_GETSEL = 0x00B0;   // MAKELONG(start, end)
-constexpr UINT EM_SETSEL = 0x00B1;   // lParam MAKELONG(start, end); end -1: to the end
+constexpr UINT EM_GETSEL = 0x00B0; // MAKELONG(start, end)
+constexpr UINT EM_SETSEL = 0x00B1; // lParam MAKELONG(start, end); end -1: to the end
 constexpr UINT EM_GETMODIFY = 0x00B8;
 constexpr UINT EM_SETMODIFY = 0x00B9;
 constexpr UINT EM_REPLACESEL = 0x00C2; // lParam: ANSI text

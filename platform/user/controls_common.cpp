@@ -2,8 +2,10 @@
 #include <QFocusEvent>
 #include <map>
 
+#include "platform/gdi/dc.h"
 #include "platform/kernel/codepage.h"
 #include "platform/user/controls_internal.h"
+#include "platform/user/qt_bridge.h"
 #include "platform/user/queue_internal.h"
 #include "platform/user/window_record.h"
 
@@ -53,11 +55,13 @@ void adopt(HWND hwnd, QWidget* inner) {
         delete inner;
         return;
     }
-    inner->setParent(reinterpret_cast<QWidget*>(w->widget));
+    inner->setParent(static_cast<QWidget*>(w->widget));
     inner->installEventFilter(new FocusFollower(hwnd, inner));
     for (QWidget* child : inner->findChildren<QWidget*>())
         child->installEventFilter(new FocusFollower(hwnd, child));
     inners()[hwnd] = inner;
+    // The window's own buffer stays hidden under the widget.
+    inner->setAutoFillBackground(true);
     fitToWindow(hwnd);
     inner->setEnabled(IsWindowEnabled(hwnd));
     inner->show();
@@ -95,13 +99,12 @@ QString labelText(const char* ansi, bool noPrefix) {
     if (noPrefix) return fromAnsi(in);
     std::string out;
     for (std::size_t i = 0; i < in.size(); ++i) {
-        if (in[i] == '&') {
-            if (i + 1 < in.size() && in[i + 1] == '&') out.push_back('&');
-            if (i + 1 < in.size()) ++i;
-            else continue;
-            if (in[i] == '&') continue;
+        if (in[i] != '&') {
+            out.push_back(in[i]);
+        } else if (i + 1 < in.size() && in[i + 1] == '&') {
+            out.push_back('&');
+            ++i;
         }
-        out.push_back(in[i]);
     }
     return fromAnsi(out);
 }
@@ -163,8 +166,8 @@ namespace platform {
 
 void registerControlClasses() {
     using namespace platform::controls;
-    static bool done = false;
-    if (done) return;
+    WNDCLASS existing{};
+    if (GetClassInfo(0, "button", &existing)) return; // after a reset they are registered anew
     struct Entry {
         const char* name;
         WNDPROC proc;
@@ -180,7 +183,6 @@ void registerControlClasses() {
         wc.lpszClassName = e.name;
         RegisterClass(&wc);
     }
-    done = true;
 }
 
 } // namespace platform

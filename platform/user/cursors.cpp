@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/user/application.h"
-#include "platform/user/handles.h"
+#include "platform/kernel/handle_table.h"
 #include "platform/user/queue_internal.h"
 #include "platform/user/window_classes.h"
 

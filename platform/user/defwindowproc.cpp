@@ -4,6 +4,7 @@
 
 #include "platform/gdi/dc.h"
 #include "platform/user/cursors.h"
+#include "platform/user/menu.h"
 #include "platform/user/messages.h"
 #include "platform/user/paint_internal.h"
 #include "platform/user/qt_bridge.h"
@@ -150,6 +151,9 @@ LRESULT CALLBACK DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         return 0;
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4 && (lParam & (1 << 29))) PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    case WM_SYSCHAR: // Alt+letter opens the menu with that mnemonic
+        if (lParam & (1 << 29)) platform::openMenuByMnemonic(hwnd, static_cast<char>(wParam));
         return 0;
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:

@@ -5,7 +5,8 @@
 // enqueue input or record notifications; program code runs only inside GetMessage, PeekMessage,
 // SendMessage and DispatchMessage. Retrieval order: notifications from the windowing system are
 // sent first (WM_SIZE, WM_MOVE, WM_ACTIVATE, focus, WM_CLOSE from the close button), then posted
-// messages, then input, then WM_PAINT for a window with an update region, then WM_TIMER.
+// messages, then WM_QUIT, then input, then WM_PAINT for a window with an update region, then
+// WM_TIMER.
 // WM_PAINT and WM_TIMER are made only when nothing else matches, also in nested loops.
 #pragma once
 
@@ -246,8 +247,7 @@ UINT RegisterWindowMessage(const char* name);
 BOOL InSendMessage();
 DWORD GetMessagePos(); // cursor position of the last message retrieved, MAKELONG(x, y)
 LONG GetMessageTime(); // time of the last message retrieved
-DWORD GetQueueStatus(UINT flags);
-BOOL GetInputState(); // input (mouse or key) waiting in the queue
+BOOL GetInputState();  // input (mouse or key) waiting in the queue
 
 // The key state as of the last message retrieved (high bit: down; low bit: toggled), and the
 // state right now.

@@ -85,8 +85,11 @@ bool beforeMouseDelivery(const MSG& msg) {
     if (!w) return false;
     bool client = msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST;
     int hit = client ? HTCLIENT : static_cast<int>(msg.wParam);
-    if (isButtonDown(msg.message) ||
-        (msg.message >= WM_NCLBUTTONDOWN && msg.message != WM_NCMOUSEMOVE)) {
+    bool press = isButtonDown(msg.message) || msg.message == WM_NCLBUTTONDOWN ||
+                 msg.message == WM_NCLBUTTONDBLCLK || msg.message == WM_NCRBUTTONDOWN ||
+                 msg.message == WM_NCRBUTTONDBLCLK || msg.message == WM_NCMBUTTONDOWN ||
+                 msg.message == WM_NCMBUTTONDBLCLK;
+    if (press) {
         WindowRecord* top = topLevelOf(msg.hwnd);
         if (top && top->handle != GetActiveWindow() && !(top->style & WS_DISABLED)) {
             LRESULT r =
@@ -394,11 +397,6 @@ DWORD GetMessagePos() {
 
 LONG GetMessageTime() {
     return static_cast<LONG>(queue().last.time);
-}
-
-DWORD GetQueueStatus(UINT) {
-    auto& q = queue();
-    return static_cast<DWORD>(q.posted.size() + q.input.size());
 }
 
 BOOL GetInputState() {

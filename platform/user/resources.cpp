@@ -2,10 +2,12 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "platform/kernel/bytes.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/global_memory.h"
+#include "platform/kernel/handle_table.h"
 
 namespace {
 
@@ -16,15 +18,13 @@ struct LoadedResource {
 
 struct AcceleratorTable {
     std::vector<ACCEL> entries;
-    bool live = false;
 };
 
 struct Registry {
     const CompiledResourceTable* table = nullptr; // null: the program's own
     std::map<HRSRC, LoadedResource> loaded;
     std::map<HRSRC, HACCEL> acceleratorsByResource;
-    std::vector<AcceleratorTable> accelerators = std::vector<AcceleratorTable>(0x10000);
-    HACCEL nextAccelerator = 1;
+    platform::HandleTable<AcceleratorTable> accelerators;
 };
 
 Registry& registry() {
@@ -87,25 +87,10 @@ HRSRC find(ResName name, ResName type) {
     return 0;
 }
 
-AcceleratorTable* liveAccelerators(HACCEL table) {
-    if (table == 0 || table == 0xFFFF) return nullptr;
-    AcceleratorTable& t = registry().accelerators[table];
-    return t.live ? &t : nullptr;
-}
+AcceleratorTable* liveAccelerators(HACCEL table) { return registry().accelerators.find(table); }
 
-// Tokens go round so that a destroyed table's handle is not issued again at once.
 HACCEL issueAccelerators(std::vector<ACCEL> entries) {
-    Registry& r = registry();
-    for (int tries = 0; tries < 0xFFFE; ++tries) {
-        HACCEL h = r.nextAccelerator;
-        r.nextAccelerator = static_cast<HACCEL>(h + 1);
-        if (r.nextAccelerator == 0xFFFF || r.nextAccelerator == 0) r.nextAccelerator = 1;
-        if (!r.accelerators[h].live) {
-            r.accelerators[h] = AcceleratorTable{std::move(entries), true};
-            return h;
-        }
-    }
-    return 0;
+    return registry().accelerators.add(std::make_unique<AcceleratorTable>(AcceleratorTable{std::move(entries)}));
 }
 
 constexpr BYTE kLastAccelerator = 0x80;
@@ -259,10 +244,8 @@ HACCEL CreateAcceleratorTable(const ACCEL* entries, int count) {
 }
 
 BOOL DestroyAcceleratorTable(HACCEL table) {
-    AcceleratorTable* t = liveAccelerators(table);
-    if (!t) return FALSE;
-    *t = AcceleratorTable{};
     Registry& r = registry();
+    if (!r.accelerators.remove(table)) return FALSE;
     for (auto it = r.acceleratorsByResource.begin(); it != r.acceleratorsByResource.end(); ++it) {
         if (it->second == table) {
             r.acceleratorsByResource.erase(it);

@@ -200,7 +200,8 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam);                   // top-leve
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam); // all descendants
 // Top-level windows by class and/or title (either may be null); exact title, class any case.
 HWND FindWindow(const char* className, const char* windowName);
-HWND WindowFromPoint(POINT screenPoint); // deepest visible, enabled-or-not window there
+// The deepest visible window at the point; a disabled child counts as its parent.
+HWND WindowFromPoint(POINT screenPoint);
 HWND ChildWindowFromPoint(HWND parent, POINT clientPoint);
 int GetDlgCtrlID(HWND hwnd);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/user/caret_internal.h"
+#include "platform/user/menu.h"
 #include "platform/user/messages.h"
 #include "platform/user/paint_internal.h"
 #include "platform/user/qt_bridge.h"
@@ -159,7 +160,9 @@ void setScreenSizeOverride(QSize size) {
 }
 
 RECT nonClientInsets(const WindowRecord& w) {
-    return insetsFor(w.style, isTopLevel(w));
+    RECT r = insetsFor(w.style, isTopLevel(w));
+    r.top += menuBarHeight(w.handle); // the menu bar lies below the caption
+    return r;
 }
 
 RECT clientRectInWindow(const WindowRecord& w) {
@@ -598,9 +601,10 @@ void ScreenToClient(HWND hwnd, POINT* point) {
     point->y -= o.y;
 }
 
-BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD) {
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD) {
     if (!rect) return FALSE;
     RECT in = platform::insetsFor(style, !(style & WS_CHILD));
+    if (menu && !(style & WS_CHILD)) in.top += platform::kMenuBarHeight;
     rect->left -= in.left;
     rect->top -= in.top;
     rect->right += in.right;

@@ -5,7 +5,7 @@
 #include "platform/gdi/dc_record.h"
 #include "platform/kernel/bytes.h"
 #include "platform/user/caret_internal.h"
-#include "platform/user/handles.h"
+#include "platform/kernel/handle_table.h"
 #include "platform/user/messages.h"
 #include "platform/user/paint_internal.h"
 #include "platform/user/qt_bridge.h"

@@ -4,12 +4,12 @@
 #include <iterator>
 #include <optional>
 
-#include "platform/kernel/bytes.h"
-#include "resources/compiler/encoders.h"
-#include "resources/compiler/lexer.h"
 #include "platform/dialogs/dialog_template.h"
+#include "platform/kernel/bytes.h"
 #include "platform/user/controls.h"
 #include "platform/user/window.h"
+#include "resources/compiler/encoders.h"
+#include "resources/compiler/lexer.h"
 #include "resources/compiler/vk_names.h"
 
 namespace quillrc {
@@ -282,38 +282,73 @@ private:
 
     static bool styleName(const std::string& name, DWORD& value) {
         static const std::pair<const char*, DWORD> names[] = {
-            {"WS_POPUP", WS_POPUP}, {"WS_CHILD", WS_CHILD}, {"WS_VISIBLE", WS_VISIBLE},
-            {"WS_DISABLED", WS_DISABLED}, {"WS_CAPTION", WS_CAPTION}, {"WS_BORDER", WS_BORDER},
-            {"WS_DLGFRAME", WS_DLGFRAME}, {"WS_VSCROLL", WS_VSCROLL},
-            {"WS_HSCROLL", WS_HSCROLL}, {"WS_SYSMENU", WS_SYSMENU},
-            {"WS_THICKFRAME", WS_THICKFRAME}, {"WS_GROUP", WS_GROUP},
-            {"WS_TABSTOP", WS_TABSTOP}, {"WS_MINIMIZEBOX", WS_MINIMIZEBOX},
-            {"WS_MAXIMIZEBOX", WS_MAXIMIZEBOX}, {"DS_MODALFRAME", DS_MODALFRAME},
-            {"DS_SYSMODAL", DS_SYSMODAL}, {"DS_SETFONT", DS_SETFONT},
-            {"DS_LOCALEDIT", DS_LOCALEDIT}, {"DS_NOIDLEMSG", DS_NOIDLEMSG},
-            {"DS_ABSALIGN", DS_ABSALIGN}, {"BS_PUSHBUTTON", BS_PUSHBUTTON},
-            {"BS_DEFPUSHBUTTON", BS_DEFPUSHBUTTON}, {"BS_CHECKBOX", BS_CHECKBOX},
-            {"BS_AUTOCHECKBOX", BS_AUTOCHECKBOX}, {"BS_RADIOBUTTON", BS_RADIOBUTTON},
-            {"BS_3STATE", BS_3STATE}, {"BS_AUTO3STATE", BS_AUTO3STATE},
-            {"BS_GROUPBOX", BS_GROUPBOX}, {"BS_AUTORADIOBUTTON", BS_AUTORADIOBUTTON},
-            {"BS_OWNERDRAW", BS_OWNERDRAW}, {"BS_LEFTTEXT", BS_LEFTTEXT},
-            {"ES_LEFT", ES_LEFT}, {"ES_CENTER", ES_CENTER}, {"ES_RIGHT", ES_RIGHT},
-            {"ES_MULTILINE", ES_MULTILINE}, {"ES_UPPERCASE", ES_UPPERCASE},
-            {"ES_LOWERCASE", ES_LOWERCASE}, {"ES_PASSWORD", ES_PASSWORD},
-            {"ES_AUTOVSCROLL", ES_AUTOVSCROLL}, {"ES_AUTOHSCROLL", ES_AUTOHSCROLL},
-            {"ES_NOHIDESEL", ES_NOHIDESEL}, {"ES_READONLY", ES_READONLY},
-            {"SS_LEFT", SS_LEFT}, {"SS_CENTER", SS_CENTER}, {"SS_RIGHT", SS_RIGHT},
-            {"SS_ICON", SS_ICON}, {"SS_BLACKRECT", SS_BLACKRECT},
-            {"SS_GRAYRECT", SS_GRAYRECT}, {"SS_WHITERECT", SS_WHITERECT},
-            {"SS_BLACKFRAME", SS_BLACKFRAME}, {"SS_SIMPLE", SS_SIMPLE},
-            {"SS_LEFTNOWORDWRAP", SS_LEFTNOWORDWRAP}, {"SS_NOPREFIX", SS_NOPREFIX},
-            {"LBS_NOTIFY", LBS_NOTIFY}, {"LBS_SORT", LBS_SORT},
-            {"LBS_NOREDRAW", LBS_NOREDRAW}, {"LBS_MULTIPLESEL", LBS_MULTIPLESEL},
+            {"WS_POPUP", WS_POPUP},
+            {"WS_CHILD", WS_CHILD},
+            {"WS_VISIBLE", WS_VISIBLE},
+            {"WS_DISABLED", WS_DISABLED},
+            {"WS_CAPTION", WS_CAPTION},
+            {"WS_BORDER", WS_BORDER},
+            {"WS_DLGFRAME", WS_DLGFRAME},
+            {"WS_VSCROLL", WS_VSCROLL},
+            {"WS_HSCROLL", WS_HSCROLL},
+            {"WS_SYSMENU", WS_SYSMENU},
+            {"WS_THICKFRAME", WS_THICKFRAME},
+            {"WS_GROUP", WS_GROUP},
+            {"WS_TABSTOP", WS_TABSTOP},
+            {"WS_MINIMIZEBOX", WS_MINIMIZEBOX},
+            {"WS_MAXIMIZEBOX", WS_MAXIMIZEBOX},
+            {"DS_MODALFRAME", DS_MODALFRAME},
+            {"DS_SYSMODAL", DS_SYSMODAL},
+            {"DS_SETFONT", DS_SETFONT},
+            {"DS_LOCALEDIT", DS_LOCALEDIT},
+            {"DS_NOIDLEMSG", DS_NOIDLEMSG},
+            {"DS_ABSALIGN", DS_ABSALIGN},
+            {"BS_PUSHBUTTON", BS_PUSHBUTTON},
+            {"BS_DEFPUSHBUTTON", BS_DEFPUSHBUTTON},
+            {"BS_CHECKBOX", BS_CHECKBOX},
+            {"BS_AUTOCHECKBOX", BS_AUTOCHECKBOX},
+            {"BS_RADIOBUTTON", BS_RADIOBUTTON},
+            {"BS_3STATE", BS_3STATE},
+            {"BS_AUTO3STATE", BS_AUTO3STATE},
+            {"BS_GROUPBOX", BS_GROUPBOX},
+            {"BS_AUTORADIOBUTTON", BS_AUTORADIOBUTTON},
+            {"BS_OWNERDRAW", BS_OWNERDRAW},
+            {"BS_LEFTTEXT", BS_LEFTTEXT},
+            {"ES_LEFT", ES_LEFT},
+            {"ES_CENTER", ES_CENTER},
+            {"ES_RIGHT", ES_RIGHT},
+            {"ES_MULTILINE", ES_MULTILINE},
+            {"ES_UPPERCASE", ES_UPPERCASE},
+            {"ES_LOWERCASE", ES_LOWERCASE},
+            {"ES_PASSWORD", ES_PASSWORD},
+            {"ES_AUTOVSCROLL", ES_AUTOVSCROLL},
+            {"ES_AUTOHSCROLL", ES_AUTOHSCROLL},
+            {"ES_NOHIDESEL", ES_NOHIDESEL},
+            {"ES_READONLY", ES_READONLY},
+            {"SS_LEFT", SS_LEFT},
+            {"SS_CENTER", SS_CENTER},
+            {"SS_RIGHT", SS_RIGHT},
+            {"SS_ICON", SS_ICON},
+            {"SS_BLACKRECT", SS_BLACKRECT},
+            {"SS_GRAYRECT", SS_GRAYRECT},
+            {"SS_WHITERECT", SS_WHITERECT},
+            {"SS_BLACKFRAME", SS_BLACKFRAME},
+            {"SS_SIMPLE", SS_SIMPLE},
+            {"SS_LEFTNOWORDWRAP", SS_LEFTNOWORDWRAP},
+            {"SS_NOPREFIX", SS_NOPREFIX},
+            {"LBS_NOTIFY", LBS_NOTIFY},
+            {"LBS_SORT", LBS_SORT},
+            {"LBS_NOREDRAW", LBS_NOREDRAW},
+            {"LBS_MULTIPLESEL", LBS_MULTIPLESEL},
             {"LBS_HASSTRINGS", LBS_HASSTRINGS},
-            {"LBS_NOINTEGRALHEIGHT", LBS_NOINTEGRALHEIGHT}, {"CBS_SIMPLE", CBS_SIMPLE},
-            {"CBS_DROPDOWN", CBS_DROPDOWN}, {"CBS_DROPDOWNLIST", CBS_DROPDOWNLIST},
-            {"CBS_AUTOHSCROLL", CBS_AUTOHSCROLL}, {"CBS_SORT", CBS_SORT},
-            {"CBS_HASSTRINGS", CBS_HASSTRINGS}, {"SBS_HORZ", SBS_HORZ},
+            {"LBS_NOINTEGRALHEIGHT", LBS_NOINTEGRALHEIGHT},
+            {"CBS_SIMPLE", CBS_SIMPLE},
+            {"CBS_DROPDOWN", CBS_DROPDOWN},
+            {"CBS_DROPDOWNLIST", CBS_DROPDOWNLIST},
+            {"CBS_AUTOHSCROLL", CBS_AUTOHSCROLL},
+            {"CBS_SORT", CBS_SORT},
+            {"CBS_HASSTRINGS", CBS_HASSTRINGS},
+            {"SBS_HORZ", SBS_HORZ},
             {"SBS_VERT", SBS_VERT}};
         for (const auto& [n, v] : names) {
             if (name == n) {
@@ -424,8 +459,7 @@ private:
         if (kind.hasText && (!expectText(item.text) || !expectComma())) return false;
         item.className = kind.className;
         item.style = WS_CHILD | WS_VISIBLE | kind.style;
-        if (!controlId(item.id) || !expectComma() ||
-            !coordinates(item.x, item.y, item.cx, item.cy))
+        if (!controlId(item.id) || !expectComma() || !coordinates(item.x, item.y, item.cx, item.cy))
             return false;
         if (peek().kind == TokenKind::Comma) {
             take();

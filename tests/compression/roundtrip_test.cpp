@@ -56,8 +56,7 @@ unsigned readPieces(char* buf, unsigned* size, void* param) {
     auto* io = static_cast<PieceIo*>(param);
     const std::size_t count =
         std::min<std::size_t>({*size, io->nextPiece, io->input->size() - io->offset});
-    if (count > 0)
-        std::memcpy(buf, io->input->data() + io->offset, count);
+    if (count > 0) std::memcpy(buf, io->input->data() + io->offset, count);
     io->offset += count;
     io->nextPiece = io->nextPiece % 13 + 1;
     return static_cast<unsigned>(count);

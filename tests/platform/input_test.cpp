@@ -319,3 +319,35 @@ TEST_F(Accelerators, KeysWithTheirExactModifiersBecomeCommands) {
         EXPECT_EQ(commands, c.command ? 1 : 0) << "key " << c.key;
     }
 }
+
+TEST_F(Mouse, APressActivatesUnlessTheWindowSaysNo) {
+    HWND a = frame("A", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200);
+    HWND desk = frame("Desk", WS_POPUP | WS_VISIBLE, 300, 0, 200, 200);
+    HWND b = frame("B", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 0, 200, 200);
+    harness::runUntilIdle();
+    ASSERT_EQ(GetActiveWindow(), b);
+    harness::mouseMoveTo(harness::clientToScreen(a, 5, 5));
+    harness::runUntilIdle();
+    EXPECT_EQ(GetActiveWindow(), b) << "moving over a window does not activate it";
+    harness::click(harness::Button::Left, harness::clientToScreen(a, 5, 5));
+    harness::runUntilIdle();
+    EXPECT_EQ(GetActiveWindow(), a);
+    EXPECT_EQ(count(a, WM_MOUSEACTIVATE), 1);
+    EXPECT_EQ(count(a, WM_LBUTTONDOWN), 1);
+
+    handlers()[desk] = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
+        return std::nullopt;
+    };
+    harness::click(harness::Button::Left, harness::clientToScreen(desk, 5, 5));
+    harness::runUntilIdle();
+    EXPECT_EQ(GetActiveWindow(), a) << "the desk stays in the background";
+    EXPECT_EQ(count(desk, WM_LBUTTONDOWN), 1);
+    handlers()[desk] = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_MOUSEACTIVATE) return MA_NOACTIVATEANDEAT;
+        return std::nullopt;
+    };
+    harness::mouseDown(harness::Button::Left, harness::clientToScreen(desk, 6, 6));
+    harness::runUntilIdle();
+    EXPECT_EQ(count(desk, WM_LBUTTONDOWN), 1) << "the press was eaten";
+}

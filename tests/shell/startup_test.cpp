@@ -190,9 +190,10 @@ TEST_F(ShellTest, AltLetterSetsTheRerouteFlagAndTheLoopClearsIt) {
     harness::keyUp(VK_MENU);
     runLoopToEnd();
     EXPECT_FALSE(Shell().reroute);
-    EXPECT_EQ(GetActiveWindow(), frame) << "no window has a menu: the frame stays active";
+    EXPECT_EQ(GetActiveWindow(), frame) << "the frame holds the menu and stays active";
     DocumentOfWindow(frame);
-    EXPECT_EQ(Doc().lastCommand, routecmd::kMenuKeysFirst);
+    // Opening a menu by key is not what "Wieder&holen" repeats.
+    EXPECT_EQ(Doc().lastCommand, 0);
 }
 
 TEST_F(ShellTest, ForEachDocumentWindowStopsAtTheFirstAnswerAndKeepsTheCurrentDocument) {

@@ -1,0 +1,106 @@
+// Document units (1/100 mm), the zoom and scroll transforms between units and view pixels, the
+// clamp that keeps screen coordinates inside a safe 16-bit range, grid snapping, the measuring
+// units shown in dialogs and rulers, and dialog numbers. The transforms read the zoom, scroll,
+// origin, grid and unit of the current document (Doc()).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/kernel/wintypes.h"
+
+// Four 16-bit values as the drawing calls take them.
+struct ScreenRect {
+    std::int16_t left = 0;
+    std::int16_t top = 0;
+    std::int16_t right = 0;
+    std::int16_t bottom = 0;
+};
+struct ScreenPoint {
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+};
+
+// Every value sent to a drawing call stays inside this range so that objects far outside the
+// view never overflow 16-bit coordinates.
+constexpr LONG kScreenClamp = 12000;
+// 100 % zoom: three pixels per millimetre.
+constexpr WORD kDefaultZoom = 300;
+constexpr WORD kMinStoredZoom = 75;
+constexpr WORD kMaxStoredZoom = 2400;
+
+// Truncates toward zero and moves one step away from zero only when the dropped fraction is
+// greater than a half: 2.5 gives 2, 2.51 gives 3. NaN gives 0; values beyond 32 bits saturate.
+LONG RoundToInt(double x);
+std::int16_t ClampToScreen(LONG v);
+
+// A zoom read from a file or the clipboard, brought back into range (75...2400, else 100 %).
+WORD LimitStoredZoom(LONG zoom);
+
+// Lengths (no scroll, no origin).
+LONG DocToPixelX(LONG units);
+LONG DocToPixelY(LONG units);
+LONG DocFromPixelX(LONG pixels);
+LONG DocFromPixelY(LONG pixels);
+
+// Rectangles and points: document units <-> view pixels (scroll and origin applied).
+RECT DocRectToView(const RECT& r);
+ScreenRect DocRectToScreen(const RECT& r);
+ScreenPoint DocPointToScreen(const POINT& p);
+RECT DocFromViewRect(const RECT& view);
+POINT DocFromViewPoint(const POINT& view);
+
+ScreenRect ClampRectToScreen(const RECT& r);
+inline RECT WidenScreenRect(const ScreenRect& s) {
+    return RECT{s.left, s.top, s.right, s.bottom};
+}
+// x in the low word, y in the high word, both clamped.
+DWORD PackPoint(LONG x, LONG y);
+// Two packed points (top-left, bottom-right) as a rectangle of sign-extended values.
+RECT WidenPoints(DWORD topLeft, DWORD bottomRight);
+
+// At 100 % zoom (text-box sizes).
+LONG UnitsToPixels100(LONG units);
+LONG PixelsToUnits100(LONG pixels);
+// Relative to 100 %, with the current horizontal zoom.
+LONG ScaleByZoom(LONG len);
+LONG UnscaleByZoom(LONG len);
+// Line width in tenths of a millimetre -> pixels at the current horizontal zoom.
+LONG LineWidthPixels(BYTE width);
+
+// 1 when p lies within 3 pixels of the handle centre c in both axes.
+int NearPoint(const POINT& p, const POINT& c);
+
+constexpr int kSnapX = 1;
+constexpr int kSnapY = 2;
+// Snaps a coordinate to a spacing g (g != 0): halves round away from zero.
+LONG SnapCoordinate(LONG v, LONG g);
+// Snaps the requested axes of the points in place to the current document's grid.
+void SnapToGrid(POINT* points, int count, int axes);
+POINT SnapViewPoint(const POINT& view);
+
+// ---- measuring units -----------------------------------------------------------------------
+constexpr WORD kFirstUnit = 900;
+constexpr WORD kLastUnit = 907;
+// Value in the unit per document unit (0.1 for an id outside the table).
+double UnitFactor(WORD unitCommand);
+// The abbreviation of a unit, null for an id outside the table.
+const char* UnitAbbreviation(WORD unitCommand);
+// Stores the unit and its abbreviation in the current document and tells the ruler.
+void SetUnit(WORD unitCommand);
+double CurrentUnitFactor();
+
+// Messages to the ruler that follow a change of unit.
+constexpr UINT kRulerSetUnitText = 1124;
+constexpr UINT kRulerSetScaleX = 1126;
+constexpr UINT kRulerSetScaleY = 1127;
+
+// ---- dialog numbers ------------------------------------------------------------------------
+// Shows value / divisor with one decimal.
+void SetDialogNumber(HWND dialog, int control, double divisor, LONG value);
+// Reads the first number of a text: a minus anywhere before the digits, '.' or ',' as the
+// separator, may begin with the separator. False when there are no digits.
+bool ParseDialogNumber(const char* text, double* out);
+// Reads the control's number times the multiplier (truncated). Unless lo and hi are both 0 the
+// value is limited to [lo, hi]; a limited value beeps and is written back into the control.
+// False, with nothing stored, when the text holds no number.
+bool GetDialogNumber(HWND dialog, int control, LONG multiplier, LONG* out, LONG lo, LONG hi);

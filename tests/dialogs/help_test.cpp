@@ -1,0 +1,77 @@
+// Help: which page a request shows, the help menu's special ids, and that every page's links
+// lead somewhere.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "document/document.h"
+#include "foundation/help.h"
+#include "platform/harness/gtest_fixture.h"
+#include "platform/user/help_window.h"
+
+namespace {
+
+class Help : public harness::LayerTest {
+protected:
+    void SetUp() override {
+        harness::LayerTest::SetUp();
+        ::setenv("QUILLSET_DATA_DIR", QUILLSET_SOURCE_DIR "/resources", 1);
+    }
+    void TearDown() override {
+        WinHelp(0, "QUILLSET.HLP", HELP_QUIT, 0);
+        ::unsetenv("QUILLSET_DATA_DIR");
+        harness::LayerTest::TearDown();
+    }
+    static std::string name(const std::string& path) {
+        return std::filesystem::path(path).filename().string();
+    }
+};
+
+TEST_F(Help, RequestsFindTheirPages) {
+    ASSERT_FALSE(platform::helpFolder().empty()) << "the help pages are in the source tree";
+    EXPECT_EQ(name(platform::helpPageFor(HELP_CONTEXT, 111)), "111.html");
+    EXPECT_EQ(name(platform::helpPageFor(HELP_CONTEXT, 4242)), "index.html")
+        << "a command without a page shows the contents";
+    EXPECT_EQ(name(platform::helpPageFor(HELP_CONTENTS, 0)), "index.html");
+    EXPECT_EQ(name(platform::helpPageFor(HELP_HELPONHELP, 0)), "hilfe.html");
+}
+
+TEST_F(Help, HelpMenuCommands) {
+    ShowHelp(111);
+    EXPECT_EQ(name(platform::shownHelpPage()), "111.html");
+    ShowHelp(help_command::kHelpOnHelp);
+    EXPECT_EQ(name(platform::shownHelpPage()), "hilfe.html");
+    ShowHelp(help_command::kQuitHelp);
+    EXPECT_TRUE(platform::shownHelpPage().empty()) << "805 closes the help window";
+    ASSERT_EQ(harness::helpCalls().size(), 3u);
+    EXPECT_EQ(harness::helpCalls()[0].file, "QUILLSET.HLP");
+    EXPECT_EQ(harness::helpCalls()[0].command, HELP_CONTEXT);
+    EXPECT_EQ(harness::helpCalls()[0].data, 111u);
+    EXPECT_EQ(harness::helpCalls()[1].file, "WINHELP.HLP");
+    EXPECT_EQ(harness::helpCalls()[1].command, HELP_HELPONHELP);
+    EXPECT_EQ(harness::helpCalls()[2].command, HELP_QUIT);
+}
+
+TEST_F(Help, EveryLinkOfEveryPageLeadsToAPage) {
+    std::string folder = platform::helpFolder();
+    ASSERT_FALSE(folder.empty());
+    std::regex link("href=\"([^\"#:]+)\"");
+    int pages = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".html") continue;
+        ++pages;
+        std::ifstream in(entry.path());
+        std::stringstream s;
+        s << in.rdbuf();
+        std::string text = s.str();
+        EXPECT_NE(text.find("lang=\"de\""), std::string::npos) << entry.path();
+        for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it)
+            EXPECT_TRUE(std::filesystem::exists(folder + "/" + (*it)[1].str()))
+                << entry.path().filename() << " links to " << (*it)[1];
+    }
+    EXPECT_GT(pages, 2);
+}
+
+} // namespace

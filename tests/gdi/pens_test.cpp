@@ -1,0 +1,125 @@
+// Pens: the dash rhythm of the styles, gaps in OPAQUE and TRANSPARENT mode, wide and
+// inside-frame pens.
+#include "tests/gdi/canvas.h"
+
+using namespace gditest;
+
+namespace {
+
+using Pens = harness::LayerTest;
+
+const Legend kGaps{{kRed, 'r'}, {kBlue, 'b'}};
+
+TEST_F(Pens, EachStyleDrawsItsDashRhythm) {
+    struct Case {
+        int style;
+        const char* row;
+    } cases[] = {
+        {PS_SOLID, "################################"},
+        {PS_DOT, "###...###...###...###...###...##"},
+        {PS_DASH, "##################......########"},
+        {PS_DASHDOT, "#########......###......########"},
+        {PS_DASHDOTDOT, "#########...###...###...########"},
+        {PS_NULL, "................................"},
+    };
+    for (const Case& k : cases) {
+        Canvas c(32, 1);
+        Using pen(c.dc, CreatePen(k.style, 1, kBlack));
+        MoveTo(c.dc, 0, 0);
+        LineTo(c.dc, 32, 0);
+        EXPECT_EQ(c.map(), std::string(k.row) + "\n") << "style " << k.style;
+    }
+}
+
+TEST_F(Pens, GapsTakeTheBackgroundColourOnlyWhenOpaque) {
+    Canvas c(12, 2);
+    HBRUSH blue = CreateSolidBrush(kBlue);
+    RECT all{0, 0, 12, 2};
+    FillRect(c.dc, &all, blue);
+    DeleteObject(blue);
+    Using pen(c.dc, CreatePen(PS_DOT, 1, kBlack));
+    SetBkColor(c.dc, kRed);
+    MoveTo(c.dc, 0, 0);
+    LineTo(c.dc, 12, 0);
+    SetBkMode(c.dc, TRANSPARENT);
+    MoveTo(c.dc, 0, 1);
+    LineTo(c.dc, 12, 1);
+    EXPECT_EQ(c.map(kGaps), lines({"###rrr###rrr", "###bbb###bbb"}));
+}
+
+TEST_F(Pens, TheRhythmGoesOnAcrossLinesAndStartsAgainAtMoveTo) {
+    Canvas c(8, 2);
+    Using pen(c.dc, CreatePen(PS_DOT, 1, kBlack));
+    MoveTo(c.dc, 0, 0);
+    LineTo(c.dc, 4, 0);
+    LineTo(c.dc, 8, 0);
+    MoveTo(c.dc, 0, 1);
+    LineTo(c.dc, 4, 1);
+    MoveTo(c.dc, 4, 1);
+    LineTo(c.dc, 8, 1);
+    EXPECT_EQ(c.map(), lines({"###...##", "###.###."}));
+}
+
+TEST_F(Pens, AStyledFrameRunsRoundTheRectangleOnce) {
+    Canvas c(6, 6);
+    Using pen(c.dc, CreatePen(PS_DOT, 1, kBlack));
+    SelectObject(c.dc, GetStockObject(NULL_BRUSH));
+    Rectangle(c.dc, 0, 0, 6, 6);
+    EXPECT_EQ(c.map(), lines({"###...", "#....#", "#....#", ".....#", "......", ".###.."}));
+}
+
+TEST_F(Pens, WidePensAreSolidAndCentredOnTheLine) {
+    Canvas c(12, 9);
+    Using pen(c.dc, CreatePen(PS_DOT, 3, kBlack));
+    MoveTo(c.dc, 2, 4);
+    LineTo(c.dc, 9, 4);
+    EXPECT_EQ(c.map(),
+              lines({"............", "............", "............", ".#########..", ".#########..",
+                     ".#########..", "............", "............", "............"}));
+}
+
+TEST_F(Pens, AnInsideFramePenStaysInsideTheBox) {
+    Canvas c(12, 12);
+    SelectObject(c.dc, GetStockObject(NULL_BRUSH));
+    {
+        Using pen(c.dc, CreatePen(PS_INSIDEFRAME, 3, kBlack));
+        Rectangle(c.dc, 2, 2, 10, 10);
+    }
+    EXPECT_EQ(c.map(1, 1, 10, 10),
+              lines({"..........", ".########.", ".########.", ".########.", ".###..###.",
+                     ".###..###.", ".########.", ".########.", ".########.", ".........."}));
+    PatBlt(c.dc, 0, 0, 12, 12, WHITENESS);
+    {
+        Using pen(c.dc, CreatePen(PS_SOLID, 3, kBlack));
+        Rectangle(c.dc, 2, 2, 10, 10);
+    }
+    EXPECT_EQ(c.map(0, 0, 12, 12),
+              lines({"............", ".##########.", ".##########.", ".##########.", ".###....###.",
+                     ".###....###.", ".###....###.", ".###....###.", ".##########.", ".##########.",
+                     ".##########.", "............"}));
+}
+
+TEST_F(Pens, InvertingPensUndoThemselvesOnStyledAndWideLines) {
+    Canvas c(16, 16);
+    c.paint({"#.#.#.#.#.#.#.#.", ".#.#.#.#.#.#.#.#", "##..##..##..##.."});
+    std::string before = c.map();
+    SetROP2(c.dc, R2_NOT);
+    for (int pass = 0; pass < 2; ++pass) {
+        {
+            Using pen(c.dc, CreatePen(PS_DASHDOT, 1, kBlack));
+            MoveTo(c.dc, 0, 1);
+            LineTo(c.dc, 15, 12);
+        }
+        {
+            Using pen(c.dc, CreatePen(PS_SOLID, 4, kBlack));
+            POINT zigzag[] = {{1, 1}, {14, 3}, {2, 9}, {13, 14}};
+            Polyline(c.dc, zigzag, 4);
+        }
+        if (pass == 0) {
+            EXPECT_NE(c.map(), before);
+        }
+    }
+    EXPECT_EQ(c.map(), before);
+}
+
+} // namespace
