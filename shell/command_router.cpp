@@ -3,6 +3,8 @@
 #include "document/dispatch.h"
 #include "document/document.h"
 #include "foundation/blocks.h"
+#include "foundation/help.h"
+#include "foundation/settings_dialog.h"
 #include "platform/dialogs/messagebox.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/messages.h"
@@ -12,6 +14,7 @@
 #include "platform/user/window.h"
 #include "shell/arrange.h"
 #include "shell/document_windows.h"
+#include "shell/file_commands.h"
 #include "shell/menu_state.h"
 #include "shell/shell_state.h"
 #include "shell/show_message.h"
@@ -181,8 +184,22 @@ LRESULT dispatch(HWND view, UINT id, LPARAM lParam) {
     case routecmd::kPopupClosed:
         Routing().popupObjectPosition = 0;
         return 0;
+    case filecmd::kOpen:
+        OpenFileCommand();
+        return 0;
+    case filecmd::kSettings:
+        OpenSettingsDialog();
+        return 0;
     default:
         break;
+    }
+    if (id >= filecmd::kRecentFirst && id <= filecmd::kRecentLast) {
+        OpenRecentFile(id);
+        return 0;
+    }
+    if (id >= help_command::kContents && id <= help_command::kIconReference) {
+        ShowHelp(id);
+        return 0;
     }
     if (id >= routecmd::kColourKeysFirst && id <= routecmd::kColourKeysLast) {
         colourKey(id);
@@ -261,10 +278,7 @@ void SelectTool(HWND view, LPARAM lParam) {
 }
 
 // The one place where help is asked for: the help viewer takes the request from here.
-void OpenHelpTopic(UINT command) {
-    constexpr UINT kHelpContext = 0x0001;
-    platform::noteHelpCall("QUILLSET.HLP", kHelpContext, command);
-}
+void OpenHelpTopic(UINT command) { ShowHelp(command); }
 
 LRESULT CloseQuestion(LPARAM lParam) {
     const DocumentRecord& d = Doc();

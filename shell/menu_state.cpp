@@ -18,9 +18,9 @@ struct IdRange {
     UINT last;
 };
 constexpr IdRange kAvailable[] = {
-    {100, 100},     // new document
+    {100, 101},     // new document, open
     {105, 106},     // save all, save all and close
-    {109, 110},     // close, new text document
+    {109, 111},     // close, new text document, settings
     {130, 130},     // page edges
     {414, 414},     // repeat
     {507, 507},     // crosshair
@@ -28,6 +28,11 @@ constexpr IdRange kAvailable[] = {
     {513, 513},     // guide lines fixed
     {530, 534},     // colour keys
     {600, 606},     // grid spacing
+    {800, 800},     // help contents
+    {803, 803},     // help on help
+    {805, 805},     // quit help
+    {809, 810},     // menu and icon reference
+    {1900, 1910},   // recent files
     {1930, 1932},   // arrange windows
     {3001, 3001},   // close question
     {3005, 3005},   // tool selection

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "document/document.h"
+#include "foundation/help.h"
+#include "foundation/settings_dialog.h"
 #include "platform/gdi/dc.h"
 #include "platform/user/instance.h"
 #include "platform/user/messages.h"
@@ -19,6 +21,7 @@
 #include "shell/resource_registry.h"
 #include "shell/shell_state.h"
 #include "shell/strip_window.h"
+#include "shell/window_title.h"
 #include "shell/subsystem_calls.h"
 
 namespace {
@@ -123,7 +126,7 @@ StartResult StartUp(const StartOptions& options) {
     // 6. A plain start shows the information window and records the file association.
     if (s.plainStart) {
         ShowInformationWindow();
-        RecordFileAssociation();
+        RegisterDocumentExtension();
     }
 
     // 7, 8, 9. Document classes, the main menu, the menu host.
@@ -134,6 +137,10 @@ StartResult StartUp(const StartOptions& options) {
 
     // 10, 11, 12. OLE, the settings, shell mode, the desk.
     RegisterOleClientDocument();
+    SetSettingsDialogHooks({nullptr, [](HWND frame) {
+                                if (HWND view = ViewOfFrame(frame)) SelectDocument(view);
+                                SetDocumentTitle();
+                            }});
     const StartupSettings settings = ReadStartupSettings();
     if (!(s.shellFlags & shellflag::kMenuHost) && settings.shell) ToggleShellMode();
     if (settings.desk) ToggleDesk();

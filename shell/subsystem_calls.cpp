@@ -9,6 +9,7 @@
 #include "platform/user/messages.h"
 #include "platform/user/win_ini.h"
 #include "platform/user/window.h"
+#include "shell/file_commands.h"
 #include "shell/shell_state.h"
 #include "shell/show_message.h"
 #include "shell/window_title.h"
@@ -29,7 +30,7 @@ StartupSettings ReadStartupSettings() {
     const char* const toolSections[] = {kMal, kWerk, kColor, kPal, kBru};
     for (std::size_t i = 0; i < s.toolWindowOn.size(); ++i)
         s.toolWindowOn[i] = ReadSettingInt(toolSections[i], kOn, kDefaultToolWindowOn);
-    // The font menu and the recent-files list come with the menus.
+    LoadRecentFiles(); // the font list comes with the fonts menu
     return s;
 }
 
@@ -50,13 +51,6 @@ void WriteShutdownSettings() {
     WriteSettingInt(kDefs, kHolz, (shell.shellFlags & shellflag::kWoodDesign) ? 1 : 0);
 }
 
-// The program's own WIN.INI learns which program opens "DTP" files (the desktop's own
-// associations are left alone).
-void RecordFileAssociation() {
-    std::string command = kernel::programFile() + " ^.DTP";
-    if (WriteProfileString("Extensions", "DTP", command.c_str()))
-        SendMessage(HWND_BROADCAST, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>("Extensions"));
-}
 
 // The screen reports 24 bits per pixel, so no palette is needed.
 void CreateScreenPalette(int) {}
@@ -118,12 +112,12 @@ void PaintDocumentView(HWND, HDC hdc, const RECT& area) {
     FillRect(hdc, &area, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
 }
 
-void AddRecentFile(const char*) {}
 bool ToolWindowsOpen() {
     return false;
 }
 void HandOverToolWindows(HWND) {}
-void SaveToolWindowLayout(bool) {}
+// The tool windows come later; the lists of the settings file are kept now.
+void SaveToolWindowLayout(bool) { SaveRecentFiles(); }
 bool FrameHasMenu(HWND frame) {
     return GetMenu(frame) != 0;
 }

@@ -32,8 +32,6 @@ void CreateScreenPalette(int depth);
 // The information window shown during a plain start.
 void ShowInformationWindow();
 void CloseInformationWindow();
-// Records "DTP" in the [Extensions] section of the program's WIN.INI.
-void RecordFileAssociation();
 // "MainMenu", loaded once; 0 while the program has no menu bar.
 HMENU LoadMainMenu();
 void DestroyMainMenu(HMENU menu);

@@ -372,8 +372,10 @@ TEST_F(TextBoxes, PressesAndCursorsFollowThePositionInTheText) {
         g_editModes.clear();
         EXPECT_EQ(DispatchObjectMessage(r.data(), objmsg::QueryCursor, 0, &p), c.cursor);
         EXPECT_EQ(DispatchObjectMessage(r.data(), objmsg::ClickText, 513, &p), c.taken);
-        if (c.mode) EXPECT_EQ(g_editModes, std::vector<WORD>{c.mode}) << c.answer;
-        else EXPECT_TRUE(g_editModes.empty()) << c.answer;
+        if (c.mode)
+            EXPECT_EQ(g_editModes, std::vector<WORD>{c.mode}) << c.answer;
+        else
+            EXPECT_TRUE(g_editModes.empty()) << c.answer;
     }
     // A double click under the text tool edits, unless the box is not selectable.
     Doc().tool = textbox::kTextTool;

@@ -260,7 +260,8 @@ TEST_F(ScrollBar, AnUprightBarRunsAlongY) {
     // Up arrow: point at (7, 4), the 7-px row at y 7, the stem below it.
     EXPECT_EQ(px(7, 4), 0x000000u);
     EXPECT_EQ(px(6, 4), 0xC0C0C0u);
-    for (int x = 4; x <= 10; ++x) EXPECT_EQ(px(x, 7), 0x000000u) << x;
+    for (int x = 4; x <= 10; ++x)
+        EXPECT_EQ(px(x, 7), 0x000000u) << x;
     EXPECT_EQ(px(6, 10), 0x000000u);
     EXPECT_EQ(px(5, 10), 0xC0C0C0u);
     EXPECT_EQ(px(7, 194), 0x000000u); // down arrow's point
