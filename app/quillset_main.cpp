@@ -5,10 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include <unistd.h>
+
+#include "document/document.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/application.h"
 #include "platform/user/window.h"
+#include "shell/open_document.h"
+#include "shell/shell_state.h"
 #include "shell/startup.h"
+#include "view/page_export.h"
 
 #ifndef QUILLSET_VERSION
 #define QUILLSET_VERSION "0"
@@ -31,7 +37,12 @@ const char kHelp[] =
     "                       das Programm beenden, sobald das erste Dokumentfenster gezeigt\n"
     "                       und gezeichnet ist (für die Messung der Startzeit)\n"
     "\n"
-    "Batch-Optionen, die ohne grafische Anzeige arbeiten, gibt es in dieser Version noch nicht.\n"
+    "Batch-Optionen (ohne grafische Anzeige und ohne Fenster):\n"
+    "      --export-png ORDNER [DATEI]\n"
+    "                       jede Seite als page-NNN.png in ORDNER schreiben; solange Dateien\n"
+    "                       noch nicht gelesen werden, ein neues Dokument\n"
+    "      --page N         nur Seite N schreiben\n"
+    "      --zoom PROZENT   Maßstab 25 bis 800 (Vorgabe 100)\n"
     "\n"
     "Umgebung:\n"
     "  QUILLSET_CONFIG_DIR  Konfigurationsordner (sonst $XDG_CONFIG_HOME/quillset oder\n"
@@ -43,9 +54,21 @@ struct Arguments {
     bool help = false;
     bool version = false;
     bool quitWhenShown = false;
+    bool exportPng = false;
+    std::string exportFolder;
+    long page = 0;
+    long zoom = 100;
     std::string file;
     std::string error;
 };
+
+bool parseNumber(const char* text, long& out) {
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0') return false;
+    out = value;
+    return true;
+}
 
 Arguments parseArguments(int argc, char** argv) {
     Arguments args;
@@ -60,6 +83,19 @@ Arguments parseArguments(int argc, char** argv) {
             args.version = true;
         } else if (!optionsEnded && arg == "--quit-when-shown") {
             args.quitWhenShown = true;
+        } else if (!optionsEnded && arg == "--export-png") {
+            args.exportPng = true;
+            if (i + 1 < argc)
+                args.exportFolder = argv[++i];
+            else
+                args.error = "--export-png braucht einen Ordner";
+        } else if (!optionsEnded && (arg == "--page" || arg == "--zoom")) {
+            long value = 0;
+            if (i + 1 >= argc || !parseNumber(argv[i + 1], value))
+                args.error = std::string(arg) + " braucht eine Zahl";
+            else
+                (arg == "--page" ? args.page : args.zoom) = value;
+            ++i;
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             args.error = "unbekannte Option '" + std::string(arg) + "'";
         } else if (args.file.empty()) {
@@ -94,6 +130,42 @@ bool chooseDisplay() {
     return false;
 }
 
+// Renders the document through the view's painter into PNG files, without windows or a display,
+// and without handing over to a running program.
+int exportPng(const Arguments& args, int argc, char** argv) {
+    if (args.page < 1 && args.page != 0) {
+        std::fprintf(stderr, "quillset: Seitennummern beginnen mit 1.\n");
+        return 1;
+    }
+    if (!args.file.empty() && access(args.file.c_str(), R_OK) != 0) {
+        std::fprintf(stderr, "quillset: Die Datei %s kann nicht gelesen werden.\n",
+                     args.file.c_str());
+        return 1;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+#ifdef QUILLSET_SOURCE_DATA_DIR
+    kernel::setBuiltInDataFolder(QUILLSET_SOURCE_DATA_DIR);
+#endif
+    if (!platform::initialise(argc, argv)) {
+        std::fprintf(stderr, "quillset: Qt kann nicht gestartet werden.\n");
+        return 1;
+    }
+    // Until documents can be read, every file renders as a new document.
+    ApplyNewDocumentDefaults(Doc(), opencmd::kNewDocument, SW_SHOWNORMAL);
+    PngExport request;
+    request.folder = args.exportFolder;
+    request.onlyPage = args.page;
+    request.percent = static_cast<int>(args.zoom);
+    std::string error;
+    bool ok = ExportPagesAsPng(request, error);
+    platform::shutdown();
+    if (!ok) {
+        std::fprintf(stderr, "quillset: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -109,6 +181,13 @@ int main(int argc, char** argv) {
     if (args.version) {
         std::printf("quillset %s\n", QUILLSET_VERSION);
         return 0;
+    }
+    if (args.exportPng || args.page != 0 || args.zoom != 100) {
+        if (!args.exportPng) {
+            std::fprintf(stderr, "quillset: --page und --zoom gelten nur mit --export-png\n");
+            return kUsageError;
+        }
+        return exportPng(args, argc, argv);
     }
     if (!chooseDisplay()) {
         std::fprintf(stderr, "quillset: Keine grafische Anzeige gefunden (DISPLAY und "

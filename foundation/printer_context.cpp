@@ -1,5 +1,6 @@
 #include "foundation/printer_context.h"
 
+#include "platform/gdi/dc.h"
 #include "platform/user/win_ini.h"
 
 namespace {
@@ -31,4 +32,10 @@ bool DefaultPrinterDevice(PrinterDevice& out) {
     char entry[512] = {};
     GetProfileString("windows", "device", "", entry, sizeof entry);
     return ParseDeviceEntry(entry, out);
+}
+
+HDC CreateDefaultPrinterContext() {
+    PrinterDevice d;
+    if (!DefaultPrinterDevice(d)) return 0;
+    return CreateDC(d.driver.c_str(), d.device.c_str(), d.port.c_str(), nullptr);
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/kernel/wintypes.h"
+
 struct PrinterDevice {
     std::string device;
     std::string driver;
@@ -15,3 +17,6 @@ struct PrinterDevice {
 bool ParseDeviceEntry(const std::string& entry, PrinterDevice& out);
 // The default printer from [windows] "device"; false when none is set.
 bool DefaultPrinterDevice(PrinterDevice& out);
+// A printer context for the default printer (its own paper and resolution); 0 when none is
+// set or the printer does not exist. The caller deletes it with DeleteDC.
+HDC CreateDefaultPrinterContext();

@@ -20,6 +20,7 @@
 #include "shell/show_message.h"
 #include "shell/subsystem_calls.h"
 #include "shell/window_title.h"
+#include "view/view_layout.h"
 
 namespace {
 
@@ -195,6 +196,13 @@ LRESULT dispatch(HWND view, UINT id, LPARAM lParam) {
     }
     if (id >= filecmd::kRecentFirst && id <= filecmd::kRecentLast) {
         OpenRecentFile(id);
+        return 0;
+    }
+    if (id >= zoomcmd::k400 && id <= zoomcmd::kNormalSize && id != zoomcmd::k25 + 1) {
+        RECT client{};
+        GetClientRect(view, &client);
+        SetZoom(static_cast<int>(client.right / 2), static_cast<int>(client.bottom / 2),
+                static_cast<WORD>(id));
         return 0;
     }
     if (id >= help_command::kContents && id <= help_command::kIconReference) {

@@ -14,6 +14,8 @@
 #include "shell/shell_state.h"
 #include "shell/show_message.h"
 #include "shell/subsystem_calls.h"
+#include "ui/scroll_bar.h"
+#include "view/view_layout.h"
 
 namespace {
 
@@ -163,6 +165,10 @@ LRESULT CALLBACK DOCUPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_PAINT:
         paintFrame(hwnd);
+        return 0;
+    case scrollbar::kPositionChanged:
+    case scrollbar::kScrollEnded:
+        HandleScrollBarNotice(msg, wParam, lParam);
         return 0;
     case WM_ERASEBKGND:
         return 1;

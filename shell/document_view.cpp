@@ -11,6 +11,8 @@
 #include "shell/document_frame.h"
 #include "shell/shell_state.h"
 #include "shell/subsystem_calls.h"
+#include "view/margin_drag.h"
+#include "view/view_layout.h"
 
 namespace {
 
@@ -73,6 +75,15 @@ LRESULT CALLBACK DDOCUPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ERASEBKGND:
         return 1;
+    case kScrollViewVertically:
+    case kScrollViewHorizontally:
+        HandleViewScrollMessage(hwnd, msg, lParam);
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+        if (HandleMarginDrag(hwnd, msg, lParam)) return 0;
+        break;
     case WM_TIMER:
         // Timers belong to picture selection and page fields; nothing runs while printing.
         return 0;

@@ -29,6 +29,8 @@ constexpr IdRange kAvailable[] = {
     {530, 534},     // colour keys
     {600, 606},     // grid spacing
     {800, 800},     // help contents
+    {1000, 1008},   // zoom levels
+    {1010, 1012},   // whole page, page width, normal size
     {803, 803},     // help on help
     {805, 805},     // quit help
     {809, 810},     // menu and icon reference

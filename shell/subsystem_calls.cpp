@@ -13,6 +13,8 @@
 #include "shell/shell_state.h"
 #include "shell/show_message.h"
 #include "shell/window_title.h"
+#include "view/paint_view.h"
+#include "view/view_layout.h"
 
 namespace {
 constexpr UINT kCannotSave = 13; // "Die Datei %s kann nicht gesichert werden!"
@@ -91,15 +93,13 @@ bool SaveDocument() {
     return false;
 }
 
-void CreateFrameScrollBars(HWND) {}
+void CreateFrameScrollBars(HWND frame) { CreateViewScrollBars(frame); }
 void ShowPageSidebar() {}
 void CreateRulers() {}
 void SetMeasuringUnit(WORD) {}
-// Without rulers and scroll bars the view fills the frame's client area.
 void RelayoutView(HWND view) {
-    RECT client{};
-    GetClientRect(GetParent(view), &client);
-    MoveWindow(view, 0, 0, client.right - client.left, client.bottom - client.top, TRUE);
+    SelectDocument(view);
+    LayoutView(layoutmode::kNormal);
 }
 void EnterStoredPage() {}
 void LeaveCurrentPage() {}
@@ -107,9 +107,9 @@ void CreatePageTextBox(const RECT&) {}
 void ReadTextIntoPageBox(const char*) {}
 void RestoreTextSelection() {}
 
-// No page renderer yet: the view shows the grey of its frame.
-void PaintDocumentView(HWND, HDC hdc, const RECT& area) {
-    FillRect(hdc, &area, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+void PaintDocumentView(HWND view, HDC hdc, const RECT& area) {
+    SelectDocument(view);
+    PaintViewWindow(hdc, area);
 }
 
 bool ToolWindowsOpen() {

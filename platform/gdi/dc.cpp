@@ -4,6 +4,7 @@
 
 #include "platform/gdi/dc_record.h"
 #include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/printer_context.h"
 #include "platform/kernel/handle_table.h"
 #include "platform/user/application.h"
 #include "platform/user/caret.h"
@@ -46,6 +47,8 @@ void unselectAll(const DcState& s) {
         unselect(h);
 }
 
+} // namespace
+
 HDC makeDc(DcKind kind, HWND hwnd) {
     auto dc = std::make_unique<DeviceContext>();
     dc->kind = kind;
@@ -60,6 +63,8 @@ HDC makeDc(DcKind kind, HWND hwnd) {
         if (GdiObject* b = findObject(table().find(h)->state.bitmap)) b->bitmap.selectedInto = h;
     return h;
 }
+
+namespace {
 
 void freeDc(HDC hdc) {
     DeviceContext* dc = table().find(hdc);
@@ -80,8 +85,8 @@ long long mulDivRound(long long a, long long b, long long c) {
     return negative ? -q : q;
 }
 
-// The metric modes map by the screen's 96 dots per inch, y growing upwards.
-void metricExtents(DcState& s) {
+// The metric modes map by the device's dots per inch (the screen's 96), y growing upwards.
+void metricExtents(DcState& s, int dpiX, int dpiY) {
     int perInch = 0;
     switch (s.mapMode) {
     case MM_LOMETRIC:
@@ -107,7 +112,7 @@ void metricExtents(DcState& s) {
         s.viewportExt = SIZE{1, 1};
     } else if (perInch) {
         s.windowExt = SIZE{perInch, perInch};
-        s.viewportExt = SIZE{96, -96};
+        s.viewportExt = SIZE{dpiX, -dpiY};
     }
 }
 
@@ -170,6 +175,8 @@ Drawing::Drawing(HDC hdc) {
     Surface& s = surface;
     switch (dc->kind) {
     case DcKind::Screen:
+    case DcKind::PrinterInfo:
+    case DcKind::Printer:
         return;
     case DcKind::Memory: {
         GdiObject* b = findObject(dc->state.bitmap, ObjectKind::Bitmap);
@@ -184,6 +191,7 @@ Drawing::Drawing(HDC hdc) {
         WindowRecord* w = findWindow(dc->hwnd);
         if (!w) return;
         s.image = &w->buffer;
+        w->bufferDrawn = true;
         s.window = dc->hwnd;
         QRect bounds = w->buffer.rect();
         if (dc->kind == DcKind::WindowClient) {
@@ -271,7 +279,8 @@ HDC GetWindowDC(HWND hwnd) {
 
 int ReleaseDC(HWND, HDC hdc) {
     DeviceContext* dc = findDc(hdc);
-    if (!dc || dc->kind == DcKind::Memory) return 0;
+    // Memory and printer DCs go with DeleteDC only.
+    if (!dc || dc->kind == DcKind::Memory || dc->printer) return 0;
     if (dc->ownDc) {
         dc->painting = false;
         return 1;
@@ -441,7 +450,8 @@ int SetMapMode(HDC hdc, int mode) {
     if (!dc || mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
     int old = dc->state.mapMode;
     dc->state.mapMode = mode;
-    platform::gdi::metricExtents(dc->state);
+    platform::gdi::metricExtents(dc->state, GetDeviceCaps(hdc, LOGPIXELSX),
+                                 GetDeviceCaps(hdc, LOGPIXELSY));
     return old;
 }
 int GetMapMode(HDC hdc) {
@@ -599,7 +609,9 @@ BOOL LPtoDP(HDC hdc, POINT* points, int count) {
 }
 
 int GetDeviceCaps(HDC hdc, int index) {
-    if (!findDc(hdc)) return 0;
+    DeviceContext* dc = findDc(hdc);
+    if (!dc) return 0;
+    if (dc->printer) return platform::gdi::printerDeviceCaps(*dc->printer, index);
     // Every display context measures as the same fixed screen, whatever the real monitor.
     QSize screen = platform::screenSize();
     switch (index) {

@@ -267,7 +267,87 @@ constexpr int DT_PLOTTER = 0;
 constexpr int DT_RASDISPLAY = 1;
 constexpr int DT_RASPRINTER = 2;
 constexpr int DT_METAFILE = 5;
+// Printers: the whole sheet and where the printable area (HORZRES x VERTRES) lies on it, in
+// device pixels.
+constexpr int PHYSICALWIDTH = 110;
+constexpr int PHYSICALHEIGHT = 111;
+constexpr int PHYSICALOFFSETX = 112;
+constexpr int PHYSICALOFFSETY = 113;
+constexpr int RC_BITBLT = 0x0001;
+constexpr int RC_BANDING = 0x0002;
+constexpr int RC_SCALING = 0x0004;
+constexpr int RC_BITMAP64 = 0x0008;
+constexpr int RC_GDI20_OUTPUT = 0x0010;
+constexpr int RC_DI_BITMAP = 0x0080;
+constexpr int RC_PALETTE = 0x0100;
+constexpr int RC_DIBTODEV = 0x0200;
+constexpr int RC_BIGFONT = 0x0400;
+constexpr int RC_STRETCHBLT = 0x0800;
+constexpr int RC_FLOODFILL = 0x1000;
+constexpr int RC_STRETCHDIB = 0x2000;
 int GetDeviceCaps(HDC hdc, int index);
+
+// ---- Printers ----------------------------------------------------------------------------------
+// The device mode in its classic layout: which fields count is said by dmFields.
+constexpr int CCHDEVICENAME = 32;
+struct DEVMODE {
+    char dmDeviceName[CCHDEVICENAME];
+    WORD dmSpecVersion;
+    WORD dmDriverVersion;
+    WORD dmSize;
+    WORD dmDriverExtra;
+    DWORD dmFields;
+    std::int16_t dmOrientation;
+    std::int16_t dmPaperSize;
+    std::int16_t dmPaperLength; // tenths of a millimetre
+    std::int16_t dmPaperWidth;  // tenths of a millimetre
+    std::int16_t dmScale;
+    std::int16_t dmCopies;
+    std::int16_t dmDefaultSource;
+    std::int16_t dmPrintQuality; // dots per inch when positive
+    std::int16_t dmColor;
+    std::int16_t dmDuplex;
+    std::int16_t dmYResolution;
+    std::int16_t dmTTOption;
+};
+constexpr DWORD DM_ORIENTATION = 0x0001;
+constexpr DWORD DM_PAPERSIZE = 0x0002;
+constexpr DWORD DM_PAPERLENGTH = 0x0004;
+constexpr DWORD DM_PAPERWIDTH = 0x0008;
+constexpr DWORD DM_SCALE = 0x0010;
+constexpr DWORD DM_COPIES = 0x0100;
+constexpr DWORD DM_DEFAULTSOURCE = 0x0200;
+constexpr DWORD DM_PRINTQUALITY = 0x0400;
+constexpr DWORD DM_COLOR = 0x0800;
+constexpr DWORD DM_DUPLEX = 0x1000;
+constexpr DWORD DM_YRESOLUTION = 0x2000;
+constexpr DWORD DM_TTOPTION = 0x4000;
+constexpr std::int16_t DMORIENT_PORTRAIT = 1;
+constexpr std::int16_t DMORIENT_LANDSCAPE = 2;
+constexpr std::int16_t DMPAPER_LETTER = 1;
+constexpr std::int16_t DMPAPER_TABLOID = 3;
+constexpr std::int16_t DMPAPER_LEDGER = 4;
+constexpr std::int16_t DMPAPER_LEGAL = 5;
+constexpr std::int16_t DMPAPER_EXECUTIVE = 7;
+constexpr std::int16_t DMPAPER_A3 = 8;
+constexpr std::int16_t DMPAPER_A4 = 9;
+constexpr std::int16_t DMPAPER_A5 = 11;
+constexpr std::int16_t DMPAPER_B5 = 13;
+constexpr std::int16_t DMPAPER_ENV_DL = 27;
+constexpr std::int16_t DMPAPER_ENV_C5 = 28;
+constexpr std::int16_t DMPAPER_USER = 256;
+constexpr std::int16_t DMCOLOR_MONOCHROME = 1;
+constexpr std::int16_t DMCOLOR_COLOR = 2;
+
+// Printers are named as in the [windows] device entry: a CUPS queue by its name with the
+// driver "CUPS", the PDF printer "PDF-Datei" with the driver "PDF"; the port is not used. The
+// device mode (may be null) chooses paper, orientation, resolution and colour; without it the
+// printer's own defaults apply (the PDF printer: A4 portrait at 600 dots per inch). 0 for an
+// unknown printer.
+// An information context only answers questions (GetDeviceCaps, mapping); drawing on it draws
+// nothing and succeeds. Printer DCs measure the same way; DeleteDC releases both.
+HDC CreateIC(const char* driver, const char* device, const char* port, const DEVMODE* devMode);
+HDC CreateDC(const char* driver, const char* device, const char* port, const DEVMODE* devMode);
 
 // ---- Drawing
 // -------------------------------------------------------------------------------------

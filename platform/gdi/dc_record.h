@@ -15,8 +15,12 @@
 
 namespace platform::gdi {
 
-// Raster targets; printer bands and metafile recording will be further kinds.
-enum class DcKind { Screen, WindowClient, WindowWhole, Memory };
+struct PrinterSetup;
+
+// Raster targets; metafile recording will be a further kind. PrinterInfo answers questions
+// only; Printer is the context a print job draws through (until its page painter exists it
+// measures as PrinterInfo does and draws nothing).
+enum class DcKind { Screen, WindowClient, WindowWhole, Memory, PrinterInfo, Printer };
 
 struct DcState {
     HPEN pen = 0;
@@ -52,6 +56,8 @@ struct DeviceContext {
     bool painting = false; // made by BeginPaint: clipped to the update region
     QRegion paintRegion;   // client coordinates
     int penStyleStep = 0;  // where a styled pen's dash pattern goes on with the next line
+    // Printer kinds: the device, its paper and resolution (platform/gdi/printer_context.h).
+    std::shared_ptr<const PrinterSetup> printer;
 };
 
 // What a drawing operation writes to.
@@ -65,6 +71,8 @@ struct Surface {
 };
 
 DeviceContext* findDc(HDC hdc);
+// A new DC of that kind with the default state (a memory DC with its 1 x 1 bitmap).
+HDC makeDc(DcKind kind, HWND hwnd);
 
 // One drawing operation: takes the caret out of a window surface for its duration, and shows
 // the touched area on the screen when it ends.

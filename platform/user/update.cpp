@@ -2,6 +2,7 @@
 #include <QPainter>
 
 #include "platform/gdi/dc.h"
+#include "platform/gdi/gdi_objects.h"
 #include "platform/kernel/codepage.h"
 #include "platform/user/caret_internal.h"
 #include "platform/user/messages.h"
@@ -20,6 +21,33 @@ QRect clientQRect(const WindowRecord& w) {
 
 QRect toQRect(const RECT& r) {
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+// Update regions are kept as Qt regions, region objects as the GDI's pixel sets; both are
+// unions of half-open rectangles, so the conversions lose nothing.
+QRegion toQRegion(const gdi::PixelSet& set) {
+    QRegion r;
+    for (const gdi::Band& b : set.bands)
+        for (const gdi::Span& s : b.spans)
+            r += QRect(s.left, b.top, s.right - s.left, b.bottom - b.top);
+    return r;
+}
+
+gdi::PixelSet toPixelSet(const QRegion& region) {
+    gdi::PixelSet set;
+    for (const QRect& r : region)
+        set = gdi::combine(set, gdi::PixelSet::fromQRect(r), gdi::RegionOp::Or);
+    return set;
+}
+
+int regionKind(const gdi::PixelSet& s) {
+    if (s.empty()) return NULLREGION;
+    return s.bands.size() == 1 && s.bands.front().spans.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+gdi::PixelSet* regionObject(HRGN region) {
+    gdi::GdiObject* o = gdi::findObject(region, gdi::ObjectKind::Region);
+    return o ? &o->region : nullptr;
 }
 
 HWND findIn(const std::vector<HWND>& list, HWND filter) {
@@ -145,6 +173,45 @@ void ValidateRect(HWND hwnd, const RECT* rect) {
     }
     w->update -= platform::toQRect(*rect);
     if (w->update.isEmpty()) w->eraseNeeded = false;
+}
+
+void InvalidateRgn(HWND hwnd, HRGN region, BOOL erase) {
+    WindowRecord* w = findWindow(hwnd);
+    if (!w) return;
+    if (!region) {
+        InvalidateRect(hwnd, nullptr, erase);
+        return;
+    }
+    const platform::gdi::PixelSet* set = platform::regionObject(region);
+    if (!set) return;
+    QRegion area = platform::toQRegion(*set).intersected(platform::clientQRect(*w));
+    if (area.isEmpty()) return;
+    w->update += area;
+    if (erase) w->eraseNeeded = true;
+}
+
+void ValidateRgn(HWND hwnd, HRGN region) {
+    WindowRecord* w = findWindow(hwnd);
+    if (!w) return;
+    if (!region) {
+        ValidateRect(hwnd, nullptr);
+        return;
+    }
+    const platform::gdi::PixelSet* set = platform::regionObject(region);
+    if (!set) return;
+    w->update -= platform::toQRegion(*set);
+    if (w->update.isEmpty()) w->eraseNeeded = false;
+}
+
+int GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase) {
+    WindowRecord* w = findWindow(hwnd);
+    platform::gdi::PixelSet* set = platform::regionObject(region);
+    if (!w || !set) return ERROR;
+    *set = platform::toPixelSet(w->update);
+    int kind = platform::regionKind(*set);
+    // Erasing goes the way GetUpdateRect does it (the region above is taken before).
+    if (erase && kind != NULLREGION) GetUpdateRect(hwnd, nullptr, TRUE);
+    return kind;
 }
 
 void UpdateWindow(HWND hwnd) {

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/user/caret_internal.h"
 #include "platform/user/menu.h"
@@ -42,10 +43,16 @@ bool hasLayerBorder(DWORD style, bool topLevel) {
     return !topLevel || !hasCaption(style);
 }
 
-RECT insetsFor(DWORD style, bool topLevel) {
+// Modal dialogs show their caption in the desktop's title bar only: the program never draws
+// into a dialog's caption, so they get no caption strip of the layer's.
+bool hasCaptionStrip(DWORD style, DWORD exStyle, bool topLevel) {
+    return hasCaption(style) && !(topLevel && (exStyle & WS_EX_DLGMODALFRAME));
+}
+
+RECT insetsFor(DWORD style, DWORD exStyle, bool topLevel) {
     RECT r{0, 0, 0, 0};
     if (hasLayerBorder(style, topLevel)) r = RECT{1, 1, 1, 1};
-    if (hasCaption(style)) r.top += kCaptionHeight;
+    if (hasCaptionStrip(style, exStyle, topLevel)) r.top += kCaptionHeight;
     return r;
 }
 
@@ -160,7 +167,7 @@ void setScreenSizeOverride(QSize size) {
 }
 
 RECT nonClientInsets(const WindowRecord& w) {
-    RECT r = insetsFor(w.style, isTopLevel(w));
+    RECT r = insetsFor(w.style, w.exStyle, isTopLevel(w));
     r.top += menuBarHeight(w.handle); // the menu bar lies below the caption
     return r;
 }
@@ -186,14 +193,26 @@ POINT clientOriginOnScreen(const WindowRecord& w) {
     return POINT{o.x + c.left, o.y + c.top};
 }
 
+// A buffer on zero-filled memory: the system hands out large zeroed allocations as untouched
+// pages, so a big window costs nothing until it is painted (filling it at once would touch every
+// page at start-up). Unpainted parts show black until the window paints them.
+QImage zeroedBuffer(int width, int height) {
+    const qsizetype bytesPerLine = qsizetype{width} * 4;
+    void* memory = std::calloc(static_cast<std::size_t>(bytesPerLine) * height, 1);
+    if (!memory) return QImage(width, height, QImage::Format_RGB32);
+    return QImage(static_cast<uchar*>(memory), width, height, bytesPerLine, QImage::Format_RGB32,
+                  [](void* data) { std::free(data); }, memory);
+}
+
 void resizeBuffer(WindowRecord& w) {
     int bw = std::clamp<int>(width(w.rect), 1, kMaxBufferSide);
     int bh = std::clamp<int>(height(w.rect), 1, kMaxBufferSide);
-    if (w.buffer.width() == bw && w.buffer.height() == bh) return;
+    if (w.destroying || (w.buffer.width() == bw && w.buffer.height() == bh)) return;
     caretOutForDrawing(w.handle);
-    QImage fresh(bw, bh, QImage::Format_RGB32);
-    fresh.fill(Qt::white);
-    if (!w.buffer.isNull()) {
+    QImage fresh = zeroedBuffer(bw, bh);
+    // Only what has been drawn is worth keeping: copying an untouched buffer would touch every
+    // page of the new one.
+    if (!w.buffer.isNull() && w.bufferDrawn) {
         QPainter p(&fresh);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(0, 0, w.buffer);
@@ -368,7 +387,7 @@ void windowSystemClose(HWND hwnd) {
 
 RECT captionStripRect(HWND hwnd) {
     WindowRecord* w = findWindow(hwnd);
-    if (!w || !hasCaption(w->style)) return RECT{0, 0, 0, 0};
+    if (!w || !hasCaptionStrip(w->style, w->exStyle, isTopLevel(*w))) return RECT{0, 0, 0, 0};
     RECT in = nonClientInsets(*w);
     return RECT{0, 0, width(w->rect), in.top};
 }
@@ -601,9 +620,9 @@ void ScreenToClient(HWND hwnd, POINT* point) {
     point->y -= o.y;
 }
 
-BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD) {
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
     if (!rect) return FALSE;
-    RECT in = platform::insetsFor(style, !(style & WS_CHILD));
+    RECT in = platform::insetsFor(style, exStyle, !(style & WS_CHILD));
     if (menu && !(style & WS_CHILD)) in.top += platform::kMenuBarHeight;
     rect->left -= in.left;
     rect->top -= in.top;

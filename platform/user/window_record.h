@@ -53,6 +53,7 @@ struct WindowRecord {
     bool shownByOwner = false; // hidden with its owner, to come back with it
 
     QImage buffer; // the whole window rectangle
+    bool bufferDrawn = false; // something has been drawn into the buffer since it was made
     WindowWidget* widget = nullptr;
     bool screenBar = false;
     bool messageOnly = false;
