@@ -249,9 +249,11 @@ void paintPrintCorners(HDC hdc, const RECT& r) {
         FillRect(hdc, &s, black);
 }
 
-void paintMarginGuides(HDC hdc, const PageLayout& l, const RECT& area, PaintBrushes& brushes) {
+// The margin handles are drag points for editing; an exported page shows the margins without.
+void paintMarginGuides(HDC hdc, const PageLayout& l, const RECT& area, PaintBrushes& brushes,
+                       bool withHandles) {
     paintBandBoundaries(hdc, l, area, brushes);
-    if (l.number == 1) paintMarginHandles(hdc, l);
+    if (withHandles && l.number == 1) paintMarginHandles(hdc, l);
     paintPrintCorners(hdc, l.printPx);
 }
 
@@ -295,7 +297,7 @@ void PaintView(int full) {
             RECT papers[2] = {pages[0].paperPx, count > 1 ? pages[1].paperPx : RECT{}};
             paintPapers(hdc, area, papers, count, brushes);
         }
-        if (state().marks) paintGrid(hdc, area);
+        paintGrid(hdc, area);
     }
     if (state().suppress) return;
     const DWORD started = GetTickCount();
@@ -304,10 +306,10 @@ void PaintView(int full) {
     paintMasterObjects(full, area, started, busy);
     paintChain(Doc().currentPage.objects, full, area, started, busy);
     if (busy) SetCursor(before);
-    if (full != viewpaint::kFull || !state().marks) return;
+    if (full != viewpaint::kFull) return;
     if (Doc().viewFlags & doc::kShowPageEdges)
         for (int i = 0; i < count; ++i)
-            paintMarginGuides(hdc, pages[i], area, brushes);
+            paintMarginGuides(hdc, pages[i], area, brushes, state().marks);
 }
 
 void PaintGuideLines(HDC hdc, const RECT& area) {

@@ -14,8 +14,8 @@ constexpr LONG kBufferedPaintLimit = 240000;
 } // namespace viewpaint
 
 // Draws into the current page DC (PageDC) within the current update rectangle, in the order:
-// background and paper, grid, master-page objects, page objects, then (full paint) margin
-// guides unless `marks` is off.
+// background and paper, grid, master-page objects, page objects, then (full paint) the margin
+// guides when the document shows margins (with their drag handles unless `marks` is off).
 void PaintView(int full);
 // The update rectangle PaintView works within (view pixels).
 void SetPaintArea(const RECT& area);
@@ -24,7 +24,8 @@ RECT PaintArea();
 // While set, PaintView stops after the paper (the document is being rebuilt).
 void SetSuppressDrawing(bool suppress);
 
-// Whether the margin guides are drawn by a full paint (the export leaves them out).
+// Whether the editing marks are drawn: the margin handles and the guide lines (an exported page
+// leaves them out).
 void SetPaintMarks(bool marks);
 
 // A whole repaint of `area` of a view DC: PaintView(kFull) and the guide lines, through a memory

@@ -423,8 +423,9 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
         platform::resizeBuffer(*w);
         platform::invalidateAfterResize(*w, platform::width(oldClient),
                                         platform::height(oldClient));
-        platform::markNonClientDirty(*w);
     }
+    // A frame change asks for the caption strip to be drawn again (the progress bar goes).
+    if (sized || (flags & SWP_FRAMECHANGED)) platform::markNonClientDirty(*w);
     if (moved || sized) platform::syncWidgetGeometry(*w);
     if (!(flags & SWP_NOZORDER)) platform::moveInZOrder(*w, after);
     if (flags & SWP_SHOWWINDOW) platform::setVisible(hwnd, true);

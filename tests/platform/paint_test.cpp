@@ -188,6 +188,11 @@ TEST_F(Painting, TheCaptionStripIsPaintedThroughTheWindowDc) {
     harness::runUntilIdle();
     EXPECT_EQ(ncPaints, 3);
     EXPECT_EQ(harness::captionImage(f).pixel(100, 5) & 0xFFFFFF, 0xFFFFFFu) << "inactive caption";
+
+    // A frame change without moving or sizing draws the strip again (a progress bar goes).
+    SetWindowPos(f, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_DRAWFRAME);
+    harness::runUntilIdle();
+    EXPECT_EQ(ncPaints, 4);
 }
 
 using Cursors = Fixture;

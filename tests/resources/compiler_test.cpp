@@ -1,6 +1,8 @@
 // The resource compiler: texts and escapes, the binary forms it writes, and the sources it
 // refuses.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -37,8 +39,15 @@ Bytes bytesOf(const std::string& s) {
     return Bytes(s.begin(), s.end());
 }
 
+// CTest runs the tests side by side, each in a process of its own: each gets a folder.
+std::string tempFolder() {
+    std::string folder = testing::TempDir() + "quillrc_" + std::to_string(getpid()) + "/";
+    mkdir(folder.c_str(), 0700);
+    return folder;
+}
+
 std::string tempPath(const std::string& name) {
-    return testing::TempDir() + "quillrc_" + name;
+    return tempFolder() + "quillrc_" + name;
 }
 
 void writeFile(const std::string& path, const Bytes& data) {
@@ -305,7 +314,7 @@ TEST(ResourceCustomTypes, FilesAreTakenWholeAndRelativeToTheSource) {
     for (int i = 0; i < 300; ++i)
         picture.push_back(static_cast<BYTE>(i * 7));
     writeFile(tempPath("lined.pac"), picture);
-    Compiled r = compile("LINED PAC FILE \"quillrc_lined.pac\"", testing::TempDir());
+    Compiled r = compile("LINED PAC FILE \"quillrc_lined.pac\"", tempFolder());
     ASSERT_TRUE(r.ok) << r.errors[0];
     const quillrc::Resource* lined = findResource(r.module, "lined");
     ASSERT_NE(lined, nullptr);
@@ -322,12 +331,12 @@ TEST(ResourceCustomTypes, BitmapFilesLoseTheirFileHeader) {
     Bytes dib = {40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0};
     bmp.insert(bmp.end(), dib.begin(), dib.end());
     writeFile(tempPath("sz.bmp"), bmp);
-    Compiled r = compile("SZ BITMAP FILE \"quillrc_sz.bmp\"\n", testing::TempDir());
+    Compiled r = compile("SZ BITMAP FILE \"quillrc_sz.bmp\"\n", tempFolder());
     ASSERT_TRUE(r.ok) << r.errors[0];
     EXPECT_EQ(findResource(r.module, "SZ")->data, dib);
 
     writeFile(tempPath("sz.bmp"), bytesOf("not a picture at all, really"));
-    Compiled refused = compile("SZ BITMAP FILE \"quillrc_sz.bmp\"\n", testing::TempDir());
+    Compiled refused = compile("SZ BITMAP FILE \"quillrc_sz.bmp\"\n", tempFolder());
     EXPECT_FALSE(refused.ok);
     std::remove(tempPath("sz.bmp").c_str());
 }

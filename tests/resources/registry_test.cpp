@@ -2,6 +2,7 @@
 // resources, strings with the truncation rules of LoadString, accelerator tables, and the
 // readers of the menu, cursor and icon forms.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -22,7 +23,10 @@ const std::vector<BYTE> kPacked = {0x03, 0x00, 0x00, 0x00, 0xFF, 0x80, 0x00, 0x4
 class Registry : public testing::Test {
 protected:
     void SetUp() override {
-        packPath_ = testing::TempDir() + "registry_test_lined.pac";
+        // Each test has a file of its own: CTest runs the tests of this suite side by side.
+        packPath_ = testing::TempDir() + "registry_test_" +
+                    testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                    std::to_string(getpid()) + ".pac";
         std::ofstream(packPath_, std::ios::binary)
             .write(reinterpret_cast<const char*>(kPacked.data()),
                    static_cast<std::streamsize>(kPacked.size()));

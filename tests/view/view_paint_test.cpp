@@ -211,7 +211,7 @@ TEST_F(ViewPaint, BufferedPaintMatchesDirectPaint) {
 }
 
 TEST_F(ViewPaint, ExportedPageHasTenPixelsOfGreyAroundFrameAndShadow) {
-    Doc().viewFlags = doc::kShowPageEdges; // guides and marks stay out of the export
+    Doc().viewFlags = doc::kShowPageEdges; // margins as the document shows them, no handles
     Doc().gridX = Doc().gridY = 500;
     Doc().docFlags |= doc::kGridActive;
     addRectangle(1, RECT{0, 0, 1000, 1000}, 0x0000FF);
@@ -228,7 +228,7 @@ TEST_F(ViewPaint, ExportedPageHasTenPixelsOfGreyAroundFrameAndShadow) {
         auto px = [&](int x, int y) { return image.pixel(x, y) & 0xFFFFFF; };
         EXPECT_EQ(px(9, 9), 0x808080u);
         EXPECT_EQ(px(10, 10), 0u);                     // frame
-        EXPECT_EQ(px(11, 11), 0xFFFFFFu);              // paper
+        EXPECT_EQ(px(12, 12), 0xFFFFFFu);              // paper (11, 11 may be a grid dot)
         EXPECT_EQ(px(11 + paperW + 1, 50), 0u);        // shadow
         EXPECT_EQ(px(11 + paperW + 2, 50), 0x808080u); // ten grey columns follow
         EXPECT_EQ(px(image.width() - 1, 50), 0x808080u);
@@ -238,9 +238,14 @@ TEST_F(ViewPaint, ExportedPageHasTenPixelsOfGreyAroundFrameAndShadow) {
         int step = RoundToInt(500.0 * percent * 3 / 10000);
         while (step < 16)
             step *= 2;
-        // A grid point on the type area's left edge: neither a dot nor a margin guide.
-        EXPECT_EQ(px(typeLeft, typeLeft + 4 * step), 0xFFFFFFu);
-        EXPECT_EQ(px(typeLeft, typeLeft + 4 * step + 1), 0xFFFFFFu);
+        // The margin guide runs down the type area's left edge (a checkered line), and the grid
+        // dots stand on the paper as in the view.
+        int guidePixels = 0;
+        for (int y = typeLeft + 3 * step; y < typeLeft + 3 * step + 8; ++y)
+            guidePixels += px(typeLeft, y) != 0xFFFFFFu;
+        EXPECT_GT(guidePixels, 0) << "margin guide";
+        EXPECT_NE(px(typeLeft + 3 * step, typeLeft + 3 * step), 0xFFFFFFu) << "grid dot";
+        EXPECT_EQ(px(typeLeft + 3 * step + 3, typeLeft + 3 * step + 3), 0xFFFFFFu) << "paper";
     }
     EXPECT_EQ(Doc().zoomX, zoomBefore);
 }
