@@ -1,7 +1,9 @@
 #include "shell/subsystem_calls.h"
 
 #include "document/document.h"
+#include "foundation/help.h"
 #include "foundation/settings.h"
+#include "foundation/units.h"
 #include "platform/dialogs/messagebox.h"
 #include "platform/gdi/dc.h"
 #include "platform/kernel/paths.h"
@@ -96,7 +98,7 @@ bool SaveDocument() {
 void CreateFrameScrollBars(HWND frame) { CreateViewScrollBars(frame); }
 void ShowPageSidebar() {}
 void CreateRulers() {}
-void SetMeasuringUnit(WORD) {}
+void SetMeasuringUnit(WORD unit) { SetUnit(unit); }
 void RelayoutView(HWND view) {
     SelectDocument(view);
     LayoutView(layoutmode::kNormal);
@@ -129,4 +131,4 @@ void GiveFrameItsMenu(HWND frame) {
 void RemoveFrameMenu(HWND frame) {
     SetMenu(frame, 0);
 }
-void QuitHelp() {}
+void QuitHelp() { ShowHelp(help_command::kQuitHelp); }
