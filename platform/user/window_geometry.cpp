@@ -388,7 +388,8 @@ void windowSystemClose(HWND hwnd) {
 RECT captionStripRect(HWND hwnd) {
     WindowRecord* w = findWindow(hwnd);
     if (!w || !hasCaptionStrip(w->style, w->exStyle, isTopLevel(*w))) return RECT{0, 0, 0, 0};
-    RECT in = nonClientInsets(*w);
+    // The menu bar lies below the strip and is not part of it.
+    RECT in = insetsFor(w->style, w->exStyle, isTopLevel(*w));
     return RECT{0, 0, width(w->rect), in.top};
 }
 

@@ -111,6 +111,9 @@ TEST_F(MenuView, OneMenuShownByTwoWindowsTakesTheBarHeight) {
     EXPECT_GT(bar, 0);
     EXPECT_EQ(clientHeight(first), before - bar);
     EXPECT_TRUE(saw(first, WM_SIZE, 0));
+    // The caption strip above the bar keeps its height: status text drawn there is not hidden.
+    RECT strip = platform::captionStripRect(first);
+    EXPECT_EQ(strip.bottom - strip.top, GetSystemMetrics(SM_CYCAPTION));
     // The outer size for a client size counts the bar when asked to.
     RECT plain{0, 0, 100, 100}, withBar{0, 0, 100, 100};
     AdjustWindowRect(&plain, WS_OVERLAPPEDWINDOW, FALSE);
