@@ -1,0 +1,258 @@
+// Page section chains: serialising a page into tag/item pairs and rebuilding it, and packing
+// sections for storage.
+#include <climits>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+#include "document/file_format.h"
+#include "foundation/blocks.h"
+#include "platform/kernel/global_memory.h"
+
+using namespace fileformat;
+
+namespace {
+
+struct ObjectFormat {
+    std::int16_t type;
+    ObjectWriter writer;
+    ObjectReader reader;
+};
+std::vector<ObjectFormat>& formats() {
+    static std::vector<ObjectFormat> table;
+    return table;
+}
+const ObjectFormat* formatOf(std::int16_t type) {
+    for (const ObjectFormat& f : formats())
+        if (f.type == type) return &f;
+    return nullptr;
+}
+
+// Types whose stored form needs a hook; without one they cannot be written or read.
+bool needsHook(const BYTE* record) {
+    std::int16_t type = obj::type(record);
+    if (type == obj::kTextBox || type == obj::kOle) return true;
+    return type == obj::kBitmap && obj::secondPicture(record) != 0;
+}
+
+bool appendTag(HGLOBAL& section, WORD tag) {
+    BYTE word[2];
+    bytes::putU16(word, tag);
+    return ChainAppend(section, word, 2);
+}
+
+// Appends a whole block (its full allocated size) as one item.
+bool appendBlock(HGLOBAL& section, HGLOBAL block) {
+    DWORD size = GlobalSize(block);
+    const void* data = GlobalLock(block);
+    bool ok = data != nullptr && size > 0 && size <= INT_MAX &&
+              ChainAppend(section, data, static_cast<LONG>(size));
+    GlobalUnlock(block);
+    return ok;
+}
+
+bool appendTagged(HGLOBAL& section, WORD tag, HGLOBAL block) {
+    return appendTag(section, tag) && appendBlock(section, block);
+}
+
+bool appendPlainObject(const BYTE* record, HGLOBAL& section) {
+    BYTE copy[obj::kSize];
+    std::memcpy(copy, record, obj::kSize);
+    obj::setExtraHandle(copy, 0);
+    obj::setDataHandle(copy, 0);
+    if (!appendTag(section, kTagRecord) || !ChainAppend(section, copy, obj::kSize)) return false;
+    HGLOBAL data = obj::dataHandle(record);
+    return data == 0 || appendTagged(section, kTagPayload, data);
+}
+
+bool appendObject(const BYTE* record, HGLOBAL& section, HGLOBAL& pageText) {
+    if (!needsHook(record)) return appendPlainObject(record, section);
+    const ObjectFormat* f = formatOf(obj::type(record));
+    if (f == nullptr || f->writer == nullptr) return true; // left out of the file
+    BYTE copy[obj::kSize];
+    std::memcpy(copy, record, obj::kSize);
+    obj::setExtraHandle(copy, 0);
+    obj::setDataHandle(copy, 0);
+    if (!appendTag(section, kTagRecord) || !ChainAppend(section, copy, obj::kSize)) return false;
+    return f->writer(record, section, pageText);
+}
+
+WORD tagOf(const BYTE* item) {
+    return ChainItemLength(item) == 2 ? bytes::getU16(item) : 0;
+}
+
+HGLOBAL blockOfItem(const BYTE* item) {
+    return BlockFromBytes(item, static_cast<DWORD>(ChainItemLength(item)));
+}
+
+void freeObject(BYTE* record) {
+    HGLOBAL data = obj::dataHandle(record);
+    HGLOBAL extra = obj::extraHandle(record);
+    FreeBlock(data);
+    FreeBlock(extra);
+    if (obj::type(record) == obj::kBitmap) {
+        HGLOBAL second = obj::secondPicture(record);
+        FreeBlock(second);
+    }
+}
+
+} // namespace
+
+void SetObjectFormat(std::int16_t type, ObjectWriter writer, ObjectReader reader) {
+    for (ObjectFormat& f : formats()) {
+        if (f.type == type) {
+            f.writer = writer;
+            f.reader = reader;
+            return;
+        }
+    }
+    formats().push_back(ObjectFormat{type, writer, reader});
+}
+
+bool SerialisePage(const PageRecord& p, HGLOBAL guides, HGLOBAL& pageText, HGLOBAL& section) {
+    pageText = 0;
+    section = 0;
+    bool ok = true;
+    if (p.masterLinks != 0 && ChainCount(p.masterLinks) > 0)
+        ok = appendTagged(section, kTagMasterLinks, p.masterLinks);
+    if (ok && guides != 0 && ChainCount(guides) > 0) ok = appendTagged(section, kTagGuides, guides);
+    for (BYTE* r = ChainFirst(p.objects); ok && r != nullptr; r = ChainNext(r)) {
+        if (ChainItemLength(r) != obj::kSize) continue;
+        ok = appendObject(r, section, pageText);
+    }
+    // An empty page still gets a valid (empty) chain.
+    if (ok && section == 0) {
+        section = GlobalAlloc(GHND, chain::kFirstItemData);
+        ok = section != 0;
+    }
+    if (!ok) {
+        FreeBlock(section);
+        FreeBlock(pageText);
+    }
+    return ok;
+}
+
+void FreePageContents(PageRecord& p) {
+    for (BYTE* r = ChainFirst(p.objects); r != nullptr; r = ChainNext(r))
+        if (ChainItemLength(r) == obj::kSize) freeObject(r);
+    FreeBlock(p.objects);
+    FreeBlock(p.masterLinks);
+}
+
+namespace {
+
+// Reads one tag/item pair into the page; `item` points at the tag and is left on the last item
+// consumed.
+bool rebuildItem(PageRecord& p, const BYTE*& item, const BYTE* text, DWORD textLength,
+                 HGLOBAL& guides, BYTE*& last) {
+    WORD tag = tagOf(item);
+    const BYTE* next = ChainNext(item);
+    if (next == nullptr) return false;
+    item = next;
+    switch (tag) {
+    case kTagMasterLinks: {
+        if (p.masterLinks != 0 || !ChainValidateBytes(next, ChainItemLength(next))) return false;
+        p.masterLinks = blockOfItem(next);
+        return p.masterLinks != 0;
+    }
+    case kTagGuides: {
+        if (!ChainValidateBytes(next, ChainItemLength(next))) return false;
+        HGLOBAL fresh = blockOfItem(next);
+        if (fresh == 0) return false;
+        FreeBlock(guides); // a later copy wins; `guides` holds only what this section read
+        guides = fresh;
+        return true;
+    }
+    case kTagRecord: {
+        if (ChainItemLength(next) != obj::kSize) return false;
+        BYTE record[obj::kSize];
+        std::memcpy(record, next, obj::kSize);
+        obj::setExtraHandle(record, 0);
+        obj::setDataHandle(record, 0);
+        if (obj::type(record) == obj::kBitmap) obj::setSecondPicture(record, 0);
+        const ObjectFormat* f = formatOf(obj::type(record));
+        bool hooked = obj::type(record) == obj::kTextBox || obj::type(record) == obj::kOle;
+        if (hooked && (f == nullptr || f->reader == nullptr)) return false;
+        if (hooked && !f->reader(record, item, text, textLength)) return false;
+        if (!ChainAppend(p.objects, record, obj::kSize)) {
+            freeObject(record);
+            return false;
+        }
+        last = hooked ? nullptr : ChainLast(p.objects);
+        return true;
+    }
+    case kTagPayload: {
+        if (last == nullptr || obj::dataHandle(last) != 0) return false;
+        HGLOBAL data = blockOfItem(next);
+        obj::setDataHandle(last, data);
+        return data != 0;
+    }
+    case kTagSecondPicture: {
+        if (last == nullptr || obj::type(last) != obj::kBitmap || obj::secondPicture(last) != 0)
+            return false;
+        HGLOBAL second = blockOfItem(next);
+        obj::setSecondPicture(last, second);
+        return second != 0;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool RebuildPage(PageRecord& p, HGLOBAL pageText, HGLOBAL section, HGLOBAL& guides) {
+    FreePageContents(p);
+    if (!ChainValidate(section)) return false;
+    const BYTE* text = pageText ? static_cast<const BYTE*>(GlobalLock(pageText)) : nullptr;
+    DWORD textLength = text ? GlobalSize(pageText) : 0;
+    HGLOBAL newGuides = 0;
+    BYTE* last = nullptr;
+    bool ok = true;
+    for (const BYTE* item = ChainFirst(section); ok && item != nullptr; item = ChainNext(item)) {
+        // `last` is valid until the object chain grows again, which only the next record does.
+        ok = rebuildItem(p, item, text, textLength, newGuides, last);
+    }
+    if (pageText) GlobalUnlock(pageText);
+    if (!ok) {
+        FreePageContents(p);
+        FreeBlock(newGuides);
+        return false;
+    }
+    if (newGuides != 0) {
+        FreeBlock(guides);
+        guides = newGuides;
+    }
+    return true;
+}
+
+LONG PackSection(HGLOBAL& section, bool noPacking) {
+    DWORD size = GlobalSize(section);
+    if (size == 0 || size > INT_MAX) return 0;
+    if (noPacking) return static_cast<LONG>(size);
+    HGLOBAL packed = BlockDuplicate(section);
+    if (packed == 0) return static_cast<LONG>(size);
+    LONG length = BlockPack(packed, size);
+    if (length <= 0 || static_cast<DWORD>(length) >= size) {
+        FreeBlock(packed);
+        return static_cast<LONG>(size);
+    }
+    FreeBlock(section);
+    section = packed;
+    return -length;
+}
+
+HGLOBAL ReadSection(int fd, DWORD offset, DWORD limit) {
+    BYTE word[4];
+    if (std::uint64_t{offset} + 4 > limit || pread(fd, word, 4, offset) != 4) return 0;
+    LONG l = bytes::getI32(word);
+    if (l == INT_MIN || l == 0 || (l < 0 && l > -3)) return 0;
+    DWORD length = static_cast<DWORD>(l < 0 ? -l : l);
+    if (std::uint64_t{offset} + 4 + length > limit) return 0;
+    std::vector<BYTE> raw(length);
+    if (pread(fd, raw.data(), length, offset + 4) != static_cast<ssize_t>(length)) return 0;
+    HGLOBAL block = BlockFromBytes(raw.data(), length);
+    if (block != 0 && l < 0 && BlockUnpack(block, length) == 0) FreeBlock(block);
+    if (block != 0 && !ChainValidate(block)) FreeBlock(block);
+    return block;
+}
