@@ -37,7 +37,12 @@ protected:
     DWORD indexStart(const std::vector<BYTE>& b) {
         return static_cast<DWORD>(b.size()) - bytes::getU32(b.data() + b.size() - 8);
     }
-    std::string file_ = path("doc.dtp");
+    // Named once the fixture has made its folder.
+    std::string file_;
+    void SetUp() override {
+        TempFolder::SetUp();
+        file_ = path("doc.dtp");
+    }
 };
 
 TEST_F(TrailerTest, WrittenIndexReadsBackWithLayoutOffsets) {
