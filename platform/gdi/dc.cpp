@@ -238,6 +238,7 @@ void releaseWindowDcs(HWND hwnd) {
 } // namespace platform::gdi
 
 using platform::gdi::DcKind;
+using platform::gdi::DcState;
 using platform::gdi::DeviceContext;
 using platform::gdi::findDc;
 using platform::gdi::findObject;
@@ -389,61 +390,48 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     return old;
 }
 
+namespace {
+
+// The simple state fields: a setter stores the value (when it is valid) and answers the old one;
+// a getter answers the field, or `failure` for an unknown context.
+template <typename T, typename Valid>
+T setStateField(HDC hdc, T DcState::*field, T value, T failure, Valid valid) {
+    DeviceContext* dc = findDc(hdc);
+    if (!dc || !valid(value)) return failure;
+    T old = dc->state.*field;
+    dc->state.*field = value;
+    return old;
+}
+template <typename T> T getStateField(HDC hdc, T DcState::*field, T failure) {
+    DeviceContext* dc = findDc(hdc);
+    return dc ? dc->state.*field : failure;
+}
+auto anyValue = [](auto) { return true; };
+
+} // namespace
+
 COLORREF SetTextColor(HDC hdc, COLORREF color) {
-    DeviceContext* dc = findDc(hdc);
-    if (!dc) return CLR_INVALID;
-    COLORREF old = dc->state.textColor;
-    dc->state.textColor = color & 0x00FFFFFF;
-    return old;
+    return setStateField(hdc, &DcState::textColor, color & 0x00FFFFFF, CLR_INVALID, anyValue);
 }
-COLORREF GetTextColor(HDC hdc) {
-    DeviceContext* dc = findDc(hdc);
-    return dc ? dc->state.textColor : CLR_INVALID;
-}
+COLORREF GetTextColor(HDC hdc) { return getStateField(hdc, &DcState::textColor, CLR_INVALID); }
 COLORREF SetBkColor(HDC hdc, COLORREF color) {
-    DeviceContext* dc = findDc(hdc);
-    if (!dc) return CLR_INVALID;
-    COLORREF old = dc->state.bkColor;
-    dc->state.bkColor = color & 0x00FFFFFF;
-    return old;
+    return setStateField(hdc, &DcState::bkColor, color & 0x00FFFFFF, CLR_INVALID, anyValue);
 }
-COLORREF GetBkColor(HDC hdc) {
-    DeviceContext* dc = findDc(hdc);
-    return dc ? dc->state.bkColor : CLR_INVALID;
-}
+COLORREF GetBkColor(HDC hdc) { return getStateField(hdc, &DcState::bkColor, CLR_INVALID); }
 int SetBkMode(HDC hdc, int mode) {
-    DeviceContext* dc = findDc(hdc);
-    if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
-    int old = dc->state.bkMode;
-    dc->state.bkMode = mode;
-    return old;
+    return setStateField(hdc, &DcState::bkMode, mode, 0,
+                         [](int m) { return m == TRANSPARENT || m == OPAQUE; });
 }
-int GetBkMode(HDC hdc) {
-    DeviceContext* dc = findDc(hdc);
-    return dc ? dc->state.bkMode : 0;
-}
+int GetBkMode(HDC hdc) { return getStateField(hdc, &DcState::bkMode, 0); }
 int SetROP2(HDC hdc, int mode) {
-    DeviceContext* dc = findDc(hdc);
-    if (!dc || mode < R2_BLACK || mode > R2_WHITE) return 0;
-    int old = dc->state.rop2;
-    dc->state.rop2 = mode;
-    return old;
+    return setStateField(hdc, &DcState::rop2, mode, 0,
+                         [](int m) { return m >= R2_BLACK && m <= R2_WHITE; });
 }
-int GetROP2(HDC hdc) {
-    DeviceContext* dc = findDc(hdc);
-    return dc ? dc->state.rop2 : 0;
-}
+int GetROP2(HDC hdc) { return getStateField(hdc, &DcState::rop2, 0); }
 UINT SetTextAlign(HDC hdc, UINT align) {
-    DeviceContext* dc = findDc(hdc);
-    if (!dc) return 0;
-    UINT old = dc->state.textAlign;
-    dc->state.textAlign = align;
-    return old;
+    return setStateField(hdc, &DcState::textAlign, align, 0u, anyValue);
 }
-UINT GetTextAlign(HDC hdc) {
-    DeviceContext* dc = findDc(hdc);
-    return dc ? dc->state.textAlign : 0;
-}
+UINT GetTextAlign(HDC hdc) { return getStateField(hdc, &DcState::textAlign, 0u); }
 
 int SetMapMode(HDC hdc, int mode) {
     DeviceContext* dc = findDc(hdc);
@@ -556,27 +544,15 @@ DWORD OffsetWindowOrg(HDC hdc, int dx, int dy) {
 }
 
 int SetPolyFillMode(HDC hdc, int mode) {
-    DeviceContext* dc = findDc(hdc);
-    if (!dc || (mode != ALTERNATE && mode != WINDING)) return 0;
-    int old = dc->state.polyFillMode;
-    dc->state.polyFillMode = mode;
-    return old;
+    return setStateField(hdc, &DcState::polyFillMode, mode, 0,
+                         [](int m) { return m == ALTERNATE || m == WINDING; });
 }
-int GetPolyFillMode(HDC hdc) {
-    DeviceContext* dc = findDc(hdc);
-    return dc ? dc->state.polyFillMode : 0;
-}
+int GetPolyFillMode(HDC hdc) { return getStateField(hdc, &DcState::polyFillMode, 0); }
 int SetStretchBltMode(HDC hdc, int mode) {
-    DeviceContext* dc = findDc(hdc);
-    if (!dc || mode < BLACKONWHITE || mode > COLORONCOLOR) return 0;
-    int old = dc->state.stretchMode;
-    dc->state.stretchMode = mode;
-    return old;
+    return setStateField(hdc, &DcState::stretchMode, mode, 0,
+                         [](int m) { return m >= BLACKONWHITE && m <= COLORONCOLOR; });
 }
-int GetStretchBltMode(HDC hdc) {
-    DeviceContext* dc = findDc(hdc);
-    return dc ? dc->state.stretchMode : 0;
-}
+int GetStretchBltMode(HDC hdc) { return getStateField(hdc, &DcState::stretchMode, 0); }
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* old) {
     DeviceContext* dc = findDc(hdc);
     if (!dc) return FALSE;
