@@ -4,16 +4,22 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <unistd.h>
 
 #include "document/document.h"
+#include "document/page_file.h"
+#include "pictures/bitmap_object.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/application.h"
 #include "platform/user/window.h"
 #include "shell/open_document.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"
+#include "shell/subsystem_calls.h"
+#include "shapes/shape_handlers.h"
+#include "text/text_box_tool.h"
 #include "view/page_export.h"
 
 #ifndef QUILLSET_VERSION
@@ -39,10 +45,12 @@ const char kHelp[] =
     "\n"
     "Batch-Optionen (ohne grafische Anzeige und ohne Fenster):\n"
     "      --export-png ORDNER [DATEI]\n"
-    "                       jede Seite als page-NNN.png in ORDNER schreiben; solange Dateien\n"
-    "                       noch nicht gelesen werden, ein neues Dokument\n"
+    "                       jede Seite von DATEI (ohne DATEI: eines neuen Dokuments) als\n"
+    "                       page-NNN.png in ORDNER schreiben\n"
     "      --page N         nur Seite N schreiben\n"
     "      --zoom PROZENT   Maßstab 25 bis 800 (Vorgabe 100)\n"
+    "      --resave EIN AUS das Dokument EIN öffnen und mit allen Seiten neu geschrieben als\n"
+    "                       AUS sichern; nicht lesbare Seiten werden ausgelassen und gemeldet\n"
     "\n"
     "Umgebung:\n"
     "  QUILLSET_CONFIG_DIR  Konfigurationsordner (sonst $XDG_CONFIG_HOME/quillset oder\n"
@@ -55,6 +63,8 @@ struct Arguments {
     bool version = false;
     bool quitWhenShown = false;
     bool exportPng = false;
+    bool resave = false;
+    std::string resaveOutput;
     std::string exportFolder;
     long page = 0;
     long zoom = 100;
@@ -89,6 +99,14 @@ Arguments parseArguments(int argc, char** argv) {
                 args.exportFolder = argv[++i];
             else
                 args.error = "--export-png braucht einen Ordner";
+        } else if (!optionsEnded && arg == "--resave") {
+            args.resave = true;
+            if (i + 2 < argc) {
+                args.file = argv[++i];
+                args.resaveOutput = argv[++i];
+            } else {
+                args.error = "--resave braucht zwei Dateien";
+            }
         } else if (!optionsEnded && (arg == "--page" || arg == "--zoom")) {
             long value = 0;
             if (i + 1 >= argc || !parseNumber(argv[i + 1], value))
@@ -130,6 +148,13 @@ bool chooseDisplay() {
     return false;
 }
 
+// The object types whose records documents hold, as start-up registers them.
+void registerObjectTypes() {
+    RegisterShapeHandlers();
+    text::InstallTextEngine();
+    RegisterBitmapObjects();
+}
+
 // Renders the document through the view's painter into PNG files, without windows or a display,
 // and without handing over to a running program.
 int exportPng(const Arguments& args, int argc, char** argv) {
@@ -150,8 +175,8 @@ int exportPng(const Arguments& args, int argc, char** argv) {
         std::fprintf(stderr, "quillset: Qt kann nicht gestartet werden.\n");
         return 1;
     }
-    // Until documents can be read, every file renders as a new document.
-    ApplyNewDocumentDefaults(Doc(), opencmd::kNewDocument, SW_SHOWNORMAL);
+    registerObjectTypes();
+    OpenDocumentForBatch(args.file);
     PngExport request;
     request.folder = args.exportFolder;
     request.onlyPage = args.page;
@@ -164,6 +189,34 @@ int exportPng(const Arguments& args, int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+// Opens and saves a document through the program's own reader and save path, every page
+// written anew, without windows or a display.
+int resaveDocument(const Arguments& args, int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!platform::initialise(argc, argv)) {
+        std::fprintf(stderr, "quillset: Qt kann nicht gestartet werden.\n");
+        return 1;
+    }
+    registerObjectTypes();
+    std::vector<LONG> unreadable;
+    bool isDocument = false;
+    FileWriteResult result = ResaveDocumentFile(args.file, args.resaveOutput, unreadable, isDocument);
+    platform::shutdown();
+    if (!isDocument) {
+        std::fprintf(stderr, "quillset: %s ist kein Quill-Dokument.\n", args.file.c_str());
+        return 1;
+    }
+    for (LONG page : unreadable)
+        std::fprintf(stderr, "quillset: %s: Seite %ld kann nicht gelesen werden und fehlt.\n",
+                     args.file.c_str(), static_cast<long>(page));
+    if (result != FileWriteResult::Saved) {
+        std::fprintf(stderr, "quillset: %s kann nicht gesichert werden.\n",
+                     args.resaveOutput.c_str());
+        return 1;
+    }
+    return unreadable.empty() ? 0 : 1;
 }
 
 } // namespace
@@ -182,6 +235,7 @@ int main(int argc, char** argv) {
         std::printf("quillset %s\n", QUILLSET_VERSION);
         return 0;
     }
+    if (args.resave) return resaveDocument(args, argc, argv);
     if (args.exportPng || args.page != 0 || args.zoom != 100) {
         if (!args.exportPng) {
             std::fprintf(stderr, "quillset: --page und --zoom gelten nur mit --export-png\n");

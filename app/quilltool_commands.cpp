@@ -32,6 +32,47 @@ constexpr Subcommand kSubcommands[] = {
      "\n"
      "Decodes an implode stream (any literal coding and dictionary size) and writes the data.\n",
      runExplode},
+    {"info", "describe a document file as JSON",
+     "usage: quilltool info FILE\n"
+     "\n"
+     "Prints one JSON object: \"info\" (the 156-byte information block, its fields by name),\n"
+     "\"index\" (number, textStart, textEnd and section of every index entry) and \"pages\"\n"
+     "(number, masterLinks, guides and objects of every stored page; each object with its\n"
+     "record's fields and, by type, text, boxRecord, runs, points, corner, angles or bitmap).\n"
+     "A damaged file gives exit status 1 and what is wrong on standard error, after what\n"
+     "could be read.\n",
+     runInfo},
+    {"check", "check every structural rule of a document file",
+     "usage: quilltool check FILE\n"
+     "\n"
+     "Checks the tail, the page index, every page section and every object in it, and lists\n"
+     "what is wrong, one line each. Exit status 0 when nothing is wrong, else 1.\n",
+     runCheck},
+    {"resave", "open a document and save every page of it under a new name",
+     "usage: quilltool resave IN OUT\n"
+     "\n"
+     "Opens IN as the program does, loads every page and saves the document as OUT through\n"
+     "the program's save path, every page written anew. Pages that cannot be read are left\n"
+     "out with a message (exit status 1), so this also keeps what can be read of a damaged\n"
+     "file.\n",
+     runResave},
+    {"picture", "read a picture file as the import command does and write it as BMP",
+     "usage: quilltool picture IN OUT.bmp\n"
+     "\n"
+     "Reads IN with the reader its extension names (BMP, DIB, RLE, ICO, TIF or TIFF, PCX,\n"
+     "GIF, TGA, IFF; compared without regard to case) and writes the picture as an\n"
+     "uncompressed BMP file of depth 1, 4, 8 or 24. A file the reader refuses gives exit\n"
+     "status 1 and the program's message; so does a file with no picture extension, which\n"
+     "the program would import as text. PCD files are always refused.\n",
+     runPicture},
+    {"hyphenate", "show where the German hyphenation rules break each word",
+     "usage: quilltool hyphenate [WORD...]\n"
+     "Prints each word on a line of its own with a \"-\" at every point where the layout\n"
+     "may break it when hyphenation is on (for some number of characters fitting on the\n"
+     "line): \"Fens-ter\", \"Ka-sten\", \"Zucker\". Without arguments the words are read\n"
+     "from standard input, one per line. Words are read and printed in UTF-8; characters\n"
+     "outside the ANSI code page become \"?\".\n",
+     runHyphenate},
 };
 
 } // namespace

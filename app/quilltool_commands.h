@@ -26,5 +26,10 @@ int runPack(const Arguments& arguments);
 int runUnpack(const Arguments& arguments);
 int runImplode(const Arguments& arguments);
 int runExplode(const Arguments& arguments);
+int runInfo(const Arguments& arguments);
+int runCheck(const Arguments& arguments);
+int runResave(const Arguments& arguments);
+int runPicture(const Arguments& arguments);
+int runHyphenate(const Arguments& arguments);
 
 } // namespace quilltool

@@ -53,6 +53,19 @@ constexpr WORD kShowFromPartnerMaster = 2;
 // GetBounds a 16-byte rectangle of four 32-bit document units.
 using ObjectHandler = LONG (*)(BYTE* record, WORD message, WORD arg, void* data);
 
+// EditHandle: `data` is the address of a HandleDrag, the mouse message that started the drag
+// (WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN) and its point in view pixels. The handler
+// runs its own loop until the button is released.
+struct HandleDrag {
+    UINT message = 0;
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+};
+// GetTracker: `data` is the address of a ResizeFeedback variable that receives the type's own
+// feedback drawing for creating and resizing: it draws the figure of `record` as it would fit
+// the view rectangle `r` into dc with the pen, brush and raster operation the caller selected.
+using ResizeFeedback = void (*)(HDC dc, const RECT& r, const BYTE* record);
+
 // Registers the handler of a routable type code (1, 3, 406-427 except the dotted frame 425),
 // replacing an earlier one; one handler may serve several codes. Returns false, registering
 // nothing, for the codes served by the dispatch itself and for codes that are never routed.

@@ -40,8 +40,12 @@ int FindPage(LONG number, PageRecord& out);
 struct DrawingAttributes {
     COLORREF firstColor = 0x000000;
     COLORREF secondColor = 0xFFFFFF;
-    BYTE lineWidth = 0;
-    BYTE style = 0; // low nibble fill pattern, high nibble pen style
+    BYTE lineWidth = 0; // tenths of a millimetre; 0 is the one-pixel pen
+    // The `style` new records start with: the current line kind 0..10 (lines keep it).
+    BYTE style = 0;
+    // Low nibble fill pattern 0..6, high nibble pen kind 0..2: filled shapes and pies take it
+    // into `style` when they are created.
+    BYTE fillStyle = 0;
     bool drawingWithRightButton = false;
 };
 DrawingAttributes& CurrentDrawingAttributes();

@@ -63,7 +63,8 @@ bool WriteInfoBlock(int fd, InfoMode mode, const DocumentRecord& d);
 
 // Per-type hooks for objects whose stored form is more than the record and one payload (text
 // boxes, OLE objects, bitmaps with a second block). A writer appends the object's items after
-// the tag-3 record and may append to the page text; false leaves the object out of the file.
+// the tag-3 record and may append to the page text (a block holding the texts followed by one
+// zero byte; the zero is not stored); false leaves the object out of the file.
 // A reader consumes the items that follow the record (advancing `item`); false refuses the page.
 using ObjectWriter = bool (*)(const BYTE* record, HGLOBAL& section, HGLOBAL& pageText);
 using ObjectReader = bool (*)(BYTE* record, const BYTE*& item, const BYTE* pageText,

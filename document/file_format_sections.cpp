@@ -28,11 +28,19 @@ const ObjectFormat* formatOf(std::int16_t type) {
     return nullptr;
 }
 
-// Types whose stored form needs a hook; without one they cannot be written or read.
+// Types whose stored form needs a hook; without one they cannot be written or read. An embedded
+// object without its hook is carried as a record and its stream bytes, unchanged, so that no
+// save drops it.
 bool needsHook(const BYTE* record) {
     std::int16_t type = obj::type(record);
-    if (type == obj::kTextBox || type == obj::kOle) return true;
-    return type == obj::kBitmap && obj::secondPicture(record) != 0;
+    if (type == obj::kTextBox) return true;
+    if (type == obj::kOle) return formatOf(type) != nullptr && formatOf(type)->writer != nullptr;
+    return type == obj::kBitmap && formatOf(type) != nullptr && formatOf(type)->writer != nullptr;
+}
+
+bool readByHook(std::int16_t type) {
+    if (type == obj::kTextBox) return true;
+    return type == obj::kOle && formatOf(type) != nullptr && formatOf(type)->reader != nullptr;
 }
 
 bool appendTag(HGLOBAL& section, WORD tag) {
@@ -62,7 +70,11 @@ bool appendPlainObject(const BYTE* record, HGLOBAL& section) {
     obj::setDataHandle(copy, 0);
     if (!appendTag(section, kTagRecord) || !ChainAppend(section, copy, obj::kSize)) return false;
     HGLOBAL data = obj::dataHandle(record);
-    return data == 0 || appendTagged(section, kTagPayload, data);
+    if (data != 0 && !appendTagged(section, kTagPayload, data)) return false;
+    // A bitmap's second picture follows its payload; bytes 34-35 keep the old handle, which the
+    // reader clears.
+    HGLOBAL second = obj::type(record) == obj::kBitmap ? obj::secondPicture(record) : 0;
+    return second == 0 || data == 0 || appendTagged(section, kTagSecondPicture, second);
 }
 
 bool appendObject(const BYTE* record, HGLOBAL& section, HGLOBAL& pageText) {
@@ -81,8 +93,20 @@ WORD tagOf(const BYTE* item) {
     return ChainItemLength(item) == 2 ? bytes::getU16(item) : 0;
 }
 
+// Blocks are written with their full allocated size, so a block read back is made exactly as
+// large as its item: payloads the program does not interpret come back byte for byte, however
+// often the page is saved and loaded.
 HGLOBAL blockOfItem(const BYTE* item) {
-    return BlockFromBytes(item, static_cast<DWORD>(ChainItemLength(item)));
+    DWORD length = static_cast<DWORD>(ChainItemLength(item));
+    HGLOBAL block = GlobalAlloc(GHND, length);
+    void* p = GlobalLock(block);
+    if (p == nullptr) {
+        FreeBlock(block);
+        return 0;
+    }
+    std::memcpy(p, item, length);
+    GlobalUnlock(block);
+    return block;
 }
 
 void freeObject(BYTE* record) {
@@ -171,7 +195,7 @@ bool rebuildItem(PageRecord& p, const BYTE*& item, const BYTE* text, DWORD textL
         obj::setDataHandle(record, 0);
         if (obj::type(record) == obj::kBitmap) obj::setSecondPicture(record, 0);
         const ObjectFormat* f = formatOf(obj::type(record));
-        bool hooked = obj::type(record) == obj::kTextBox || obj::type(record) == obj::kOle;
+        bool hooked = readByHook(obj::type(record));
         if (hooked && (f == nullptr || f->reader == nullptr)) return false;
         if (hooked && !f->reader(record, item, text, textLength)) return false;
         if (!ChainAppend(p.objects, record, obj::kSize)) {

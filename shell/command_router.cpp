@@ -5,6 +5,7 @@
 #include "foundation/blocks.h"
 #include "foundation/help.h"
 #include "foundation/settings_dialog.h"
+#include "foundation/units.h"
 #include "platform/dialogs/messagebox.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/messages.h"
@@ -12,14 +13,20 @@
 #include "platform/user/update.h"
 #include "platform/user/vkeys.h"
 #include "platform/user/window.h"
+#include "shapes/attribute_commands.h"
 #include "shell/arrange.h"
 #include "shell/document_windows.h"
 #include "shell/file_commands.h"
+#include "shell/insert_picture_command.h"
 #include "shell/menu_state.h"
+#include "shell/ruler_commands.h"
+#include "shell/save_commands.h"
 #include "shell/shell_state.h"
 #include "shell/show_message.h"
 #include "shell/subsystem_calls.h"
 #include "shell/window_title.h"
+#include "ui/sidebar/page_sidebar.h"
+#include "view/keyboard_moves.h"
 #include "view/view_layout.h"
 
 namespace {
@@ -81,8 +88,12 @@ void finishPendingRepaint(HWND view) {
 bool worthRepeating(UINT id, LPARAM lParam) {
     if (id >= routecmd::kMenuKeysFirst && id <= routecmd::kMenuKeysLast) return false;
     if (id == routecmd::kNextWindow && lParam == routecmd::kWithoutAsking) return false;
+    // Opening and closing tool windows (start-up restores them so) is no edit to repeat.
+    if (id == 504 || id == 519 || id == 521 || id == 16000 || id == 16004) return false;
+    // The colour command follows the palette's or a colour key's own command, which is the one
+    // to repeat.
     return id != routecmd::kCloseQuestion && id != routecmd::kIsShowingPath &&
-           id != routecmd::kPopupClosed;
+           id != routecmd::kPopupClosed && id != routecmd::kApplyColour;
 }
 
 bool f1Held() {
@@ -130,6 +141,8 @@ void deselectAll(HWND view) {
     if (any && IsWindow(view)) InvalidateRect(view, nullptr, TRUE);
 }
 
+constexpr UINT kApplyNewColour = 13010;
+
 bool isCreationTool(WORD tool) {
     return tool >= 405 && tool <= 431;
 }
@@ -176,6 +189,14 @@ LRESULT dispatch(HWND view, UINT id, LPARAM lParam) {
     case routecmd::kPageEdges:
         toggleAndRepaint(view, Doc().viewFlags, doc::kShowPageEdges);
         return 0;
+    case 502:
+    case 505:
+    case 506:
+        ToggleRulerCommand(view, id);
+        return 0;
+    case sidebarcmd::kToggle:
+        ToggleSidebar(Doc().frameWindow, true);
+        return 0;
     case routecmd::kCrosshair:
         toggleAndRepaint(view, Doc().fileFlags, doc::kCrosshair);
         return 0;
@@ -188,11 +209,34 @@ LRESULT dispatch(HWND view, UINT id, LPARAM lParam) {
     case filecmd::kOpen:
         OpenFileCommand();
         return 0;
+    case picturecmd::kInsertPicture:
+        InsertPictureCommand();
+        return 0;
+    case savecmd::kSave:
+    case savecmd::kSaveAs:
+        return SaveCommand(view, id == savecmd::kSaveAs);
     case filecmd::kSettings:
         OpenSettingsDialog();
         return 0;
     default:
         break;
+    }
+    if (id >= keymove::kLeft && id <= keymove::kDown) {
+        NudgeSelection(id);
+        return 0;
+    }
+    if (id == keymove::kSelectAll || id == keymove::kDeselect) {
+        SelectTool(view, doc::kSelectionTool);
+        Doc().lastCommand = static_cast<WORD>(id);
+        if (id == keymove::kSelectAll)
+            SelectAllCommand();
+        else
+            DeselectAllCommand();
+        return 0;
+    }
+    if (id >= kFirstUnit && id <= kLastUnit) {
+        SetUnit(static_cast<WORD>(id));
+        return 0;
     }
     if (id >= filecmd::kRecentFirst && id <= filecmd::kRecentLast) {
         OpenRecentFile(id);
@@ -226,6 +270,14 @@ LRESULT dispatch(HWND view, UINT id, LPARAM lParam) {
         Shell().reroute = true;
         return 0;
     }
+    if (id == kApplyNewColour) { // a tool window exchanged the colours
+        if (lParam)
+            SendMessage(Doc().frameWindow, WM_COMMAND, routecmd::kApplyColour,
+                        static_cast<LPARAM>(CurrentDrawingAttributes().firstColor));
+        return 0;
+    }
+    if (ToolWindowCommand(id, lParam)) return 0;
+    DrawingAttributeCommand(id);
     return 0;
 }
 

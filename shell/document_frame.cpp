@@ -123,7 +123,10 @@ void frameDestroyed(HWND frame) {
 void frameActivated(HWND frame) {
     if (!Shell().menuHostActivation && !IsIconic(frame)) GiveFrameItsMenu(frame);
     // Without a toolbox or paint-tool window to show the document's tool, the text tool is it.
-    if (!ToolWindowsOpen()) Doc().tool = doc::kTextTool;
+    if (!ToolWindowsOpen())
+        Doc().tool = doc::kTextTool;
+    else
+        ShowDocumentToolInToolWindows();
     if (HWND view = ViewOfFrame(frame)) SetFocus(view);
     if (Doc().tool == doc::kTextTool) RestoreTextSelection();
 }
@@ -198,6 +201,9 @@ LRESULT CALLBACK DOCUPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_INITMENU:
         UpdateMenuState(static_cast<HMENU>(wParam));
         return 0;
+    case WM_MEASUREITEM:
+    case WM_DRAWITEM:
+        return OwnerDrawnMenuItem(msg, lParam);
     case WM_COMMAND:
         if (hwnd != TopmostDocumentWindow()) return 0;
         if (HWND view = ViewOfFrame(hwnd)) return SendMessage(view, msg, wParam, lParam);

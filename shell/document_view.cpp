@@ -9,9 +9,14 @@
 #include "platform/user/window.h"
 #include "shell/command_router.h"
 #include "shell/document_frame.h"
+#include "shell/ruler_commands.h"
 #include "shell/shell_state.h"
 #include "shell/subsystem_calls.h"
+#include "ui/rulers/rulers.h"
+#include "platform/user/vkeys.h"
+#include "view/keyboard_moves.h"
 #include "view/margin_drag.h"
+#include "view/mouse.h"
 #include "view/view_layout.h"
 
 namespace {
@@ -56,6 +61,15 @@ void viewDestroyed(HWND view) {
     ReleaseDocumentRecord(view);
 }
 
+// What the view's mouse handling asks of the shell: whether a tool chosen to stay stays after
+// drawing, and which object's popup menu is open.
+void installMouseHooks() {
+    ViewMouseHooks h;
+    h.toolKept = [] { return Routing().toolChosenByKey; };
+    h.setPopupObject = [](LONG position) { Routing().popupObjectPosition = position; };
+    SetViewMouseHooks(h);
+}
+
 void paintView(HWND view) {
     PAINTSTRUCT ps;
     HDC hdc = BeginPaint(view, &ps);
@@ -66,11 +80,14 @@ void paintView(HWND view) {
 } // namespace
 
 LRESULT CALLBACK DDOCUPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    static const bool hooked = (installMouseHooks(), true);
+    (void)hooked;
     if (GetWindowWord(hwnd, 0) != kNoDocument) SelectDocument(hwnd);
     switch (msg) {
     case WM_COMMAND:
         return RouteCommand(hwnd, wParam, lParam);
     case WM_PAINT:
+        RemoveCrosshair();
         paintView(hwnd);
         return 0;
     case WM_ERASEBKGND:
@@ -82,10 +99,33 @@ LRESULT CALLBACK DDOCUPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
+        if (msg == WM_MOUSEMOVE) FollowMouseOnRulers(lParam);
         if (HandleMarginDrag(hwnd, msg, lParam)) return 0;
+        if (HandleViewMouse(hwnd, msg, wParam, lParam)) return 0;
         break;
+    case WM_RBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+        if (HandleViewMouse(hwnd, msg, wParam, lParam)) return 0;
+        break;
+    case WM_SETCURSOR:
+        // Over the page the cursor is set on every mouse move.
+        if (HandleViewMouse(hwnd, msg, wParam, lParam)) return TRUE;
+        break;
+    case WM_KEYDOWN:
+        if (wParam == VK_TAB) {
+            CycleSelection(hwnd);
+            return 0;
+        }
+        break;
+    case rulermsg::kParagraphData:
+    case rulermsg::kPopup:
+    case rulermsg::kAddGuide:
+        HandleRulerMessage(hwnd, msg, wParam, lParam);
+        return 0;
     case WM_TIMER:
         // Timers belong to picture selection and page fields; nothing runs while printing.
+        HandleViewMouse(hwnd, msg, wParam, lParam);
         return 0;
     case kActivateAppState:
         return 0;

@@ -19,11 +19,21 @@ struct IdRange {
 };
 constexpr IdRange kAvailable[] = {
     {100, 101},     // new document, open
+    {102, 103},     // save, save as
     {105, 106},     // save all, save all and close
     {109, 111},     // close, new text document, settings
     {130, 130},     // page edges
+    {207, 207},     // select all
+    {216, 216},     // insert picture
+    {225, 225},     // bitmap popup: white transparent
+    {232, 233},     // bitmap popup: monochrome, 16 colours
+    {235, 238},     // bitmap popup: true colour, normal size, half, quarter
+    {240, 242},     // bitmap popup: dither to 16 colours, four times, twice
     {414, 414},     // repeat
-    {507, 507},     // crosshair
+    {416, 416},     // deselect
+    {502, 502},     // paragraph ruler
+    {504, 504},     // toolbox
+    {505, 507},     // horizontal and vertical ruler, crosshair
     {508, 508},     // next window
     {513, 513},     // guide lines fixed
     {530, 534},     // colour keys
@@ -34,11 +44,19 @@ constexpr IdRange kAvailable[] = {
     {803, 803},     // help on help
     {805, 805},     // quit help
     {809, 810},     // menu and icon reference
+    {900, 907},     // measuring units
+    {1304, 1304},   // page sidebar
+    {1500, 1523},   // line widths and line kinds
+    {1551, 1559},   // fill patterns and outlines
+    {1200, 1231},   // colour table entries
     {1900, 1910},   // recent files
     {1930, 1932},   // arrange windows
     {3001, 3001},   // close question
+    {3003, 3003},   // apply the first colour
     {3005, 3005},   // tool selection
     {4025, 4025},   // frame showing a path
+    {13010, 13010}, // colours exchanged in a tool window
+    {12000, 12003}, // arrow keys move the selection
     {14000, 14032}, // Alt+letter menu keys
     {17200, 17200}, // popup closed
 };
@@ -185,7 +203,10 @@ void attributeRules(const MenuStateInputs& in, Marks& m) {
         m.set(1500 + static_cast<UINT>(i), true, in.lineWidth == kLineWidths[i]);
     for (UINT k = 0; k <= 10; ++k)
         m.set(1513 + k, true, in.lineKind == k);
-    BYTE fill = in.selectedCount == 1 && takesFill(in.singleType) ? in.singleStyle : in.fillStyle;
+    const bool last = in.lastSelectedType >= 0;
+    const std::int16_t type = last ? in.lastSelectedType : in.singleType;
+    const BYTE style = last ? in.lastSelectedStyle : in.singleStyle;
+    BYTE fill = in.selectedCount >= 1 && takesFill(type) ? style : in.fillStyle;
     m.set(1551, true, fill == 0);
     for (UINT p = 1; p <= 6; ++p)
         m.set(1551 + p, true, (fill & 0x0F) == p);
@@ -282,9 +303,14 @@ MenuStateInputs GatherMenuStateInputs() {
         in.singleFlagsB = r[obj::kFlagsB];
         in.singleStyle = r[obj::kStyle];
     }
+    if (d.selectedCount >= 1 && d.lastSelected) {
+        in.lastSelectedType = obj::type(d.lastSelected);
+        in.lastSelectedStyle = obj::style(d.lastSelected);
+    }
     const DrawingAttributes& a = CurrentDrawingAttributes();
     in.lineWidth = a.lineWidth;
-    in.fillStyle = a.style;
+    in.lineKind = a.style;
+    in.fillStyle = a.fillStyle;
     // Windows of other subsystems are found by their classes.
     in.toolbox = FindWindow("WC", nullptr) != 0;
     in.brushes = FindWindow("BR", nullptr) != 0;

@@ -65,6 +65,10 @@ struct MenuStateInputs {
     BYTE lineWidth = 0;
     BYTE lineKind = 0;
     BYTE fillStyle = 0;
+    // The last selected record (whatever the count), whose style the fill marks show when its
+    // type takes fill styles.
+    std::int16_t lastSelectedType = -1;
+    BYTE lastSelectedStyle = 0;
 };
 
 struct MenuMark {

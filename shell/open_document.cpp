@@ -13,6 +13,7 @@
 #include "platform/user/window.h"
 #include "shell/document_frame.h"
 #include "shell/file_classification.h"
+#include "shell/ruler_commands.h"
 #include "shell/shell_state.h"
 #include "shell/show_message.h"
 #include "shell/subsystem_calls.h"
@@ -224,6 +225,7 @@ HWND OpenDocumentWindow(char* path, UINT mode) {
     ShowWindow(frame, show);
     RelayoutView(view);
     SelectDocument(view);
+    AlignRulersWithDocument();
     Doc().docFlags |= doc::kOpened;
 
     // 10, 11. Contents by mode, then the finishing touches.

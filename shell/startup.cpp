@@ -23,6 +23,9 @@
 #include "shell/strip_window.h"
 #include "shell/window_title.h"
 #include "shell/subsystem_calls.h"
+#include "shapes/shape_handlers.h"
+#include "text/text_box_tool.h"
+#include "pictures/bitmap_object.h"
 
 namespace {
 
@@ -131,6 +134,9 @@ StartResult StartUp(const StartOptions& options) {
 
     // 7, 8, 9. Document classes, the main menu, the menu host.
     RegisterDocumentClasses();
+    RegisterShapeHandlers();
+    text::InstallTextEngine();
+    RegisterBitmapObjects();
     Doc() = DocumentRecord{};
     s.mainMenu = LoadMainMenu();
     DiscoverMenuHost();

@@ -8,6 +8,7 @@
 #include "shell/document_windows.h"
 #include "shell/open_document.h"
 #include "shell/shell_state.h"
+#include "shell/subsystem_calls.h"
 
 namespace {
 
@@ -134,6 +135,9 @@ LRESULT CALLBACK MAINPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return forwardToTopmost(msg, wParam, lParam);
     case WM_CHAR:
         return forwardToTopmost(msg, wParam, lParam);
+    case WM_MEASUREITEM:
+    case WM_DRAWITEM:
+        return OwnerDrawnMenuItem(msg, lParam);
     default:
         break;
     }

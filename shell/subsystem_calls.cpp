@@ -1,6 +1,14 @@
 #include "shell/subsystem_calls.h"
 
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "document/document.h"
+#include "document/file_format.h"
+#include "document/page_file.h"
+#include "foundation/blocks.h"
 #include "foundation/help.h"
 #include "foundation/settings.h"
 #include "foundation/units.h"
@@ -9,18 +17,43 @@
 #include "platform/kernel/paths.h"
 #include "platform/user/menu.h"
 #include "platform/user/messages.h"
+#include "platform/user/update.h"
+#include "platform/user/vkeys.h"
 #include "platform/user/win_ini.h"
 #include "platform/user/window.h"
+#include "shapes/picture_menus.h"
+#include "shell/file_classification.h"
+#include "shell/resource_registry.h"
 #include "shell/file_commands.h"
+#include "shell/open_document.h"
+#include "shell/ruler_commands.h"
+#include "shell/save_commands.h"
 #include "shell/shell_state.h"
 #include "shell/show_message.h"
 #include "shell/window_title.h"
+#include "text/text_box_tool.h"
+#include "ui/sidebar/page_sidebar.h"
+#include "pictures/bitmap_object.h"
+#include "pictures/display.h"
+#include "ui/tool_windows.h"
 #include "view/paint_view.h"
 #include "view/view_layout.h"
 
 namespace {
-constexpr UINT kCannotSave = 13; // "Die Datei %s kann nicht gesichert werden!"
+constexpr UINT kCannotOpen = 12; // "Die Datei %s kann nicht geöffnet werden!"
 constexpr UINT kCaption = 1;
+
+// A page of an open document that cannot be read is refused alone: the message names the file
+// and the page, and the rest of the document stays usable.
+void reportDamagedPage(const char* path, LONG number) {
+    std::string shown = DisplayPath(path) + " (Seite " + std::to_string(number) + ")";
+    ShowMessage(kCannotOpen, kCaption, MB_OK | MB_ICONSTOP, {shown});
+}
+
+void InstallFileHooks() {
+    InstallPageLoader();
+    SetDamagedPageReporter(reportDamagedPage);
+}
 } // namespace
 
 StartupSettings ReadStartupSettings() {
@@ -56,12 +89,22 @@ void WriteShutdownSettings() {
 }
 
 
-// The screen reports 24 bits per pixel, so no palette is needed.
-void CreateScreenPalette(int) {}
-void ShowInformationWindow() {}
-void CloseInformationWindow() {}
+// The palettes are made once; an emulated 4- or 8-bit screen selects them into its contexts.
+void CreateScreenPalette(int depth) {
+    if (depth == 4) SixteenColourPalette();
+    if (depth == 8) ColourCubePalette();
+}
+void ShowInformationWindow() {
+    SetToolWindowSurroundings(StripCarriesMenu);
+    if (HWND info = ShowInformation(Shell().strip)) UpdateWindow(info);
+}
+void CloseInformationWindow() { CloseInformation(); }
 HMENU LoadMainMenu() {
-    return LoadMenu(Shell().instance, "MainMenu");
+    HMENU menu = LoadMenu(Shell().instance, "MainMenu");
+    // The line-width, line-kind and fill submenus show their pictures; the strips live as long
+    // as the program.
+    BuildPictureMenus(menu, [](HBITMAP strip) { RegisterResource(strip, 'B'); });
+    return menu;
 }
 void DestroyMainMenu(HMENU menu) {
     if (menu) DestroyMenu(menu);
@@ -76,37 +119,88 @@ bool DeskOpen() {
     return false;
 }
 void CloseDesk() {}
-void LoadDefaultPalette() {}
+// The colour table, and the colour menu made from it.
+void LoadDefaultPalette() {
+    SetToolWindowSurroundings(StripCarriesMenu);
+    if (LoadDefaultColours()) BuildColourMenu(Shell().mainMenu);
+}
 void ReleaseUndoCopies() {}
 void EndPendingObjectOperation() {}
 void CloseDictionary() {}
 
-// Without the file format no information block can be read, and none is written.
-bool ReadDocumentInformation(const char*, DocumentRecord&) {
-    return false;
+bool ReadDocumentInformation(const char* path, DocumentRecord& into) {
+    InstallFileHooks();
+    BYTE block[fileformat::kInfoSize];
+    if (!path || !ReadInfoBlock(path, block)) return false;
+    UnpackInfoBlock(block, into);
+    return true;
 }
-void WriteViewState() {}
 
-// Nothing can be saved yet: say so, so that no change is lost without the user knowing.
-bool SaveDocument() {
+// Only a file that is still the document that was opened, and that may be written, takes the
+// view state: its tail must be sound and its size the one the tail stored.
+void WriteViewState() {
     const DocumentRecord& d = Doc();
-    std::string name = d.path[0] ? DisplayPath(d.path.data()) : BuildDocumentTitle();
-    ShowMessage(kCannotSave, kCaption, MB_OK | MB_ICONSTOP, {name});
-    return false;
+    if (!d.path[0] || !(d.docFlags & doc::kDocumentFormat)) return;
+    int fd = open(d.path.data(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    BYTE tail[fileformat::kTailSize];
+    bool same = fstat(fd, &st) == 0 && st.st_size >= static_cast<off_t>(fileformat::kTrailerSize) &&
+                pread(fd, tail, sizeof tail, st.st_size - fileformat::kTailSize) ==
+                    static_cast<ssize_t>(sizeof tail) &&
+                bytes::getU32(tail + 9) == static_cast<DWORD>(st.st_size);
+    if (same) {
+        Trailer t = ReadTrailer(fd);
+        same = t.validTail && !t.damaged;
+        FreeBlock(t.index);
+    }
+    if (same && WriteInfoBlock(fd, InfoMode::ViewStateOnly, d)) fsync(fd);
+    close(fd);
+}
+
+namespace {
+void reportDamagedPageOnStderr(const char* path, LONG number) {
+    std::fprintf(stderr, "quillset: %s: Seite %ld kann nicht gelesen werden.\n", path,
+                 static_cast<long>(number));
+}
+} // namespace
+
+void OpenDocumentForBatch(const std::string& path) {
+    RegisterBitmapObjects();
+    DocumentRecord& d = Doc();
+    if (path.empty() || ClassifyFile(kernel::fullPath(path)) != FileKind::Document ||
+        !ReadDocumentInformation(kernel::fullPath(path).c_str(), d)) {
+        ApplyNewDocumentDefaults(d, opencmd::kNewDocument, SW_SHOWNORMAL);
+        return;
+    }
+    SetDamagedPageReporter(reportDamagedPageOnStderr);
+    std::string full = kernel::fullPath(path);
+    d.path.fill('\0');
+    full.copy(d.path.data(), d.path.size() - 1);
+    d.docFlags |= doc::kDocumentFormat;
+    EnterStoredCurrentPage();
+}
+
+bool SaveDocument() {
+    HWND view = Doc().viewWindow;
+    return SaveCommand(view, Doc().path[0] == '\0') == 1;
 }
 
 void CreateFrameScrollBars(HWND frame) { CreateViewScrollBars(frame); }
-void ShowPageSidebar() {}
-void CreateRulers() {}
+void ShowPageSidebar() { ToggleSidebar(Doc().frameWindow, false); }
+void CreateRulers() { OpenDocumentRulers(Doc().viewWindow); }
 void SetMeasuringUnit(WORD unit) { SetUnit(unit); }
 void RelayoutView(HWND view) {
     SelectDocument(view);
     LayoutView(layoutmode::kNormal);
 }
-void EnterStoredPage() {}
-void LeaveCurrentPage() {}
-void CreatePageTextBox(const RECT&) {}
-void ReadTextIntoPageBox(const char*) {}
+void EnterStoredPage() {
+    InstallFileHooks();
+    EnterStoredCurrentPage();
+}
+void LeaveCurrentPage() { StoreCurrentPageInCache(); }
+void CreatePageTextBox(const RECT& bounds) { text::CreatePageTextBox(bounds); }
+void ReadTextIntoPageBox(const char* path) { text::ReadTextIntoPageBox(path); }
 void RestoreTextSelection() {}
 
 void PaintDocumentView(HWND view, HDC hdc, const RECT& area) {
@@ -114,12 +208,28 @@ void PaintDocumentView(HWND view, HDC hdc, const RECT& area) {
     PaintViewWindow(hdc, area);
 }
 
-bool ToolWindowsOpen() {
-    return false;
+bool ToolWindowsOpen() { return ToolOrPaintWindowOpen(); }
+void HandOverToolWindows(HWND nextFrame) { HandOverToolWindowsTo(nextFrame); }
+void SaveToolWindowLayout(bool) {
+    SaveToolWindowStates();
+    SaveRecentFiles();
 }
-void HandOverToolWindows(HWND) {}
-// The tool windows come later; the lists of the settings file are kept now.
-void SaveToolWindowLayout(bool) { SaveRecentFiles(); }
+void ShowDocumentToolInToolWindows() { ShowCurrentToolInToolWindows(); }
+bool ToolWindowCommand(UINT id, LPARAM lParam) {
+    if (id >= toolcmd::kColourItemFirst && id <= toolcmd::kColourItemLast) {
+        bool second = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+        ChooseColourEntry(static_cast<int>(id - toolcmd::kColourItemFirst), second,
+                          Doc().frameWindow);
+        return true;
+    }
+    return ToggleToolWindow(id, Shell().strip, lParam);
+}
+LRESULT OwnerDrawnMenuItem(UINT msg, LPARAM lParam) {
+    if (msg == WM_MEASUREITEM)
+        return MeasureColourItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+    if (msg == WM_DRAWITEM) return DrawColourItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    return 0;
+}
 bool FrameHasMenu(HWND frame) {
     return GetMenu(frame) != 0;
 }

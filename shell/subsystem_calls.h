@@ -61,6 +61,10 @@ void WriteViewState();
 // Saves the current document (with an empty path through the save-as dialog); false when it
 // was not saved.
 bool SaveDocument();
+// The current document for rendering without windows: a document file with its information
+// block and its pages read from the file when they are shown; anything else a new document.
+// Pages that cannot be read are reported on standard error.
+void OpenDocumentForBatch(const std::string& path);
 
 // Parts of a document window made by other subsystems.
 void CreateFrameScrollBars(HWND frame);
@@ -87,6 +91,13 @@ void AddRecentFile(const char* path);
 bool ToolWindowsOpen();
 void HandOverToolWindows(HWND nextFrame);
 void SaveToolWindowLayout(bool withLists);
+// An activated frame's tool: the open toolbox and paint-tool window show it.
+void ShowDocumentToolInToolWindows();
+// The tool-window commands (504, 519, 521, 16000, 16004: open or close; lParam 2 opens rolled
+// up) and the colour items 1200 ... 1231 (Ctrl held: the second colour). False for others.
+bool ToolWindowCommand(UINT id, LPARAM lParam);
+// WM_MEASUREITEM and WM_DRAWITEM of the owner-drawn menu items; 0 for items of no one.
+LRESULT OwnerDrawnMenuItem(UINT msg, LPARAM lParam);
 // Menus of document frames.
 bool FrameHasMenu(HWND frame);
 void GiveFrameItsMenu(HWND frame);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "document/page_file.h"
 #include "foundation/units.h"
 #include "platform/gdi/dc.h"
 #include "view/paint_view.h"
@@ -48,9 +49,28 @@ QImage imageOfBitmap(HBITMAP bitmap, int width, int height) {
     return image;
 }
 
-// The page numbers that exist: until documents can be read, a document has its first page.
+// The ordinary pages of the document: those its file stores, at least the first one.
 std::vector<LONG> ordinaryPages() {
-    return {1};
+    const DocumentRecord& d = Doc();
+    std::vector<LONG> pages;
+    std::vector<fileformat::IndexEntry> entries;
+    if (d.path[0] && (d.docFlags & doc::kDocumentFormat) && ReadPageIndex(d.path.data(), entries))
+        for (const fileformat::IndexEntry& e : entries)
+            if (e.page > 0) pages.push_back(e.page);
+    if (pages.empty()) pages.push_back(1);
+    return pages;
+}
+
+// Makes a page current for the render, found in the page cache or read from the file.
+PageRecord enterPageForRender(LONG number) {
+    DocumentRecord& d = Doc();
+    PageRecord before = d.currentPage;
+    if (number != before.number) {
+        PageRecord found;
+        FindPage(number, found);
+        d.currentPage = found;
+    }
+    return before;
 }
 
 } // namespace
@@ -58,6 +78,7 @@ std::vector<LONG> ordinaryPages() {
 QImage RenderPageImage(LONG pageNumber, int percent) {
     DocumentRecord& d = Doc();
     const SavedView saved = saveView(d);
+    const PageRecord previousPage = enterPageForRender(pageNumber);
     d.zoomX = d.zoomY = static_cast<WORD>(percent * 3);
     d.pageMode = doc::kSinglePages;
     d.scrollX = d.scrollY = 0;
@@ -87,6 +108,7 @@ QImage RenderPageImage(LONG pageNumber, int percent) {
         if (memory) DeleteDC(memory);
     }
     restoreView(d, saved);
+    d.currentPage = previousPage;
     return image;
 }
 

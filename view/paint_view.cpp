@@ -14,6 +14,7 @@
 #include "platform/user/clock.h"
 #include "platform/user/cursors.h"
 #include "view/busy_cursor.h"
+#include "view/handles.h"
 #include "view/view_geometry.h"
 
 namespace {
@@ -310,6 +311,7 @@ void PaintView(int full) {
     if (Doc().viewFlags & doc::kShowPageEdges)
         for (int i = 0; i < count; ++i)
             paintMarginGuides(hdc, pages[i], area, brushes, state().marks);
+    if (state().marks) PaintSelectionMarks(hdc);
 }
 
 void PaintGuideLines(HDC hdc, const RECT& area) {
@@ -319,8 +321,11 @@ void PaintGuideLines(HDC hdc, const RECT& area) {
         LONG x = bytes::getI32(item);
         LONG y = bytes::getI32(item + 4);
         RECT at = DocRectToView(RECT{x == kGuideMarker ? 0 : x, y == kGuideMarker ? 0 : y, 0, 0});
-        RECT line = (x == kGuideMarker) ? RECT{0, at.top, kGuideLength, at.top + 1}
-                                        : RECT{at.left, 0, at.left + 1, kGuideLength};
+        // Across the whole area being painted, however large the window is.
+        const LONG across = std::max<LONG>(area.right, kGuideLength);
+        const LONG down = std::max<LONG>(area.bottom, kGuideLength);
+        RECT line = (x == kGuideMarker) ? RECT{0, at.top, across, at.top + 1}
+                                        : RECT{at.left, 0, at.left + 1, down};
         checkeredLine(hdc, line, area, brushes.guide());
     }
 }

@@ -84,8 +84,14 @@ void ShowStatus(UINT id, ...) {
         va_start(args, id);
         text = FormatWsprintfV(format, args);
         va_end(args);
-        if (text.size() > static_cast<size_t>(kStatusLength)) text.resize(kStatusLength);
     }
+    ShowStatusText(text.c_str());
+}
+
+void ShowStatusText(const char* formatted) {
+    if (Doc().fileFlags & doc::kNoStatusInTitle) return;
+    std::string text = formatted ? formatted : "";
+    if (text.size() > static_cast<size_t>(kStatusLength)) text.resize(kStatusLength);
     StatusState& s = status();
     if (text == s.last) return;
     s.last = text;

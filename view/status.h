@@ -12,6 +12,9 @@ constexpr UINT kProgressDone = 1328;
 // shows it when it differs from the text shown last. Id 0 clears the status. Nothing is shown
 // while the document asks for no status in its title.
 void ShowStatus(UINT id, ...);
+// Shows a text formatted by the caller (the read-outs with real numbers, which wsprintf cannot
+// format) by the same rules: cut to 31 characters, shown when it differs from the last one.
+void ShowStatusText(const char* text);
 // The text shown last (empty after a clear).
 const char* LastStatusText();
 // A 200-px bar with "%i%%" centred in it.

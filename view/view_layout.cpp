@@ -10,7 +10,9 @@
 #include "platform/user/messages.h"
 #include "platform/user/update.h"
 #include "platform/user/window.h"
+#include "ui/rulers/rulers.h"
 #include "ui/scroll_bar.h"
+#include "view/mouse.h"
 #include "view/status.h"
 #include "view/view_geometry.h"
 
@@ -21,6 +23,7 @@ constexpr int kSidebarHeight = 28;
 constexpr int kMinPercent = 25;
 constexpr int kMaxPercent = 400;
 constexpr UINT kRulerZoomed = 1125;
+constexpr UINT kRulerGetZero = 1133;
 constexpr UINT kRulerScrolled = 1134;
 
 bool scrolling = false;
@@ -90,6 +93,7 @@ void placeChildren(HWND frame, HWND view, const Size& c, bool vVisible, bool hVi
     const int viewW = c.w - (vVisible ? kBar : 0);
     const int viewH = c.h - ((hVisible || sidebar) ? kBar : 0);
     MoveWindow(view, 0, 0, std::max(viewW, 0), std::max(viewH, 0), TRUE);
+    if (d.rulerWindow) LayoutRulers(view, false);
     if (HWND v = ViewScrollBar(frame, kVerticalBarId); v && vVisible)
         MoveWindow(v, c.w - kBar, 0, kBar, std::max(viewH, 0), TRUE);
     int barLeft = 0;
@@ -167,8 +171,11 @@ void LayoutView(int mode) {
         InvalidateRect(view, nullptr, FALSE);
     } else if (originMoved) {
         ScrollWindow(view, oldOrigin.x - d.originX, oldOrigin.y - d.originY, nullptr, nullptr);
-        tellRuler(kRulerScrolled, oldOrigin.x - d.originX, oldOrigin.y - d.originY);
     }
+    // The rulers' zero point moves with the page, however the view was repainted.
+    const LONG shiftX = (oldOrigin.x + oldScrollX) - (d.originX + d.scrollX);
+    const LONG shiftY = (oldOrigin.y + oldScrollY) - (d.originY + d.scrollY);
+    if (shiftX != 0 || shiftY != 0) tellRuler(kRulerScrolled, shiftX, shiftY);
 }
 
 int ZoomCommandPercent(WORD command, int currentPercent) {
@@ -215,6 +222,12 @@ void SetZoom(int x, int y, WORD command) {
         return;
     }
     const POINT remembered = DocFromViewPoint(POINT{x, y});
+    // The document point under the ruler's zero point stays under it after the zoom.
+    POINT zeroView{};
+    const bool hasZero = d.rulerWindow && IsWindow(d.rulerWindow) &&
+                         SendMessage(d.rulerWindow, kRulerGetZero, 0,
+                                     reinterpret_cast<LPARAM>(&zeroView)) != 0;
+    const POINT zeroDoc = DocFromViewPoint(zeroView);
     d.zoomX = d.zoomY = static_cast<WORD>(percent * 3);
     LayoutView(layoutmode::kNoScroll);
     const Size v = clientSize(d.viewWindow);
@@ -222,7 +235,11 @@ void SetZoom(int x, int y, WORD command) {
     d.scrollX = std::max<LONG>(d.scrollX + DocToPixelX(remembered.x - centre.x), 0) / 8 * 8;
     d.scrollY = std::max<LONG>(d.scrollY + DocToPixelY(remembered.y - centre.y), 0);
     LayoutView(layoutmode::kRepaint);
-    tellRuler(kRulerZoomed, 0, 0);
+    if (hasZero) {
+        const RECT at = DocRectToView(RECT{zeroDoc.x, zeroDoc.y, zeroDoc.x, zeroDoc.y});
+        tellRuler(kRulerZoomed, at.left, at.top);
+        SetUnit(Doc().unit); // the scales follow the zoom
+    }
 }
 
 void ScrollViewTo(LONG x, LONG y, bool blit) {
@@ -237,6 +254,7 @@ void ScrollViewTo(LONG x, LONG y, bool blit) {
     if (view && IsWindow(view)) {
         scrolling = true;
         if (blit) {
+            RemoveCrosshair(); // it would move with the picture
             ScrollWindow(view, static_cast<int>(dx), static_cast<int>(dy), nullptr, nullptr);
             UpdateWindow(view);
         } else {

@@ -1,5 +1,6 @@
-// Repaints of a 1280 x 1024 view showing an A4 page with 2,000 rectangles, in frames per
-// second, beside rsvg-convert rendering an SVG of the same picture at the same size.
+// Repaints of a 1280 x 1024 view showing an A4 page, in frames per second, beside rsvg-convert
+// rendering an SVG of the same picture at the same size: first 2,000 plain rectangles, then
+// 2,000 shapes of every kind drawn by the program's shape handlers.
 //   bench_render [FRAMES] [SVG_RUNS]
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,8 @@
 #include "foundation/units.h"
 #include "platform/gdi/dc.h"
 #include "platform/user/application.h"
+#include "shape_scene.h"
+#include "shapes/shape_handlers.h"
 #include "view/paint_view.h"
 #include "view/view_geometry.h"
 
@@ -73,7 +76,7 @@ void setUpDocument() {
 }
 
 // The same picture as SVG: grey window, framed paper with its shadow, the rectangles.
-std::string svgOfView() {
+std::string svgOfView(bool rectangles = true) {
     const DocumentRecord& d = Doc();
     RECT p = ComputePageLayout(1, false).paperPx;
     std::string s = "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(kWidth) +
@@ -90,7 +93,8 @@ std::string svgOfView() {
     };
     rect(p.left + 1, p.top + 1, p.right + 2, p.bottom + 2, "#000", "#000");
     rect(p.left - 1, p.top - 1, p.right + 1, p.bottom + 1, "#fff", "#000");
-    for (BYTE* item = ChainFirst(d.currentPage.objects); item; item = ChainNext(item)) {
+    for (BYTE* item = rectangles ? ChainFirst(d.currentPage.objects) : nullptr; item;
+         item = ChainNext(item)) {
         RECT r = DocRectToView(obj::bounds(item));
         COLORREF c = obj::color(item);
         char fill[8];
@@ -104,16 +108,8 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::atoi(argv[1]) : 50;
-    const int svgRuns = argc > 2 ? std::atoi(argv[2]) : 10;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (!platform::initialise(argc, argv)) return 1;
-    RegisterObjectHandler(obj::kRectangle, rectangleHandler);
-    setUpDocument();
-
+// Seconds per full repaint of the view.
+double timeRepaint(int frames) {
     HDC dc = CreateCompatibleDC(0);
     HBITMAP bitmap = CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
     HGDIOBJ old = SelectObject(dc, bitmap);
@@ -122,43 +118,81 @@ int main(int argc, char** argv) {
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i)
         PaintPageArea(dc, window, true);
-    const double ours = secondsSince(start) / frames;
+    const double seconds = secondsSince(start) / frames;
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
+    return seconds;
+}
 
-    const std::string folder = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
-    const std::string svg = folder + "/quillset-render-bench.svg";
-    const std::string png = folder + "/quillset-render-bench.png";
-    std::ofstream(svg) << svgOfView();
-    std::printf("quillset repaint %dx%d, %d rectangles: %.2f ms/frame (%.1f fps)\n", kWidth,
-                kHeight, kObjects, ours * 1000, 1 / ours);
+std::string folder() {
+    return std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+}
+
+// Seconds per run of rsvg-convert on the file; negative when it cannot run.
+double timeSvg(const std::string& svgText, int runs) {
+    const std::string svg = folder() + "/quillset-render-bench.svg";
+    const std::string png = folder() + "/quillset-render-bench.png";
+    std::ofstream(svg) << svgText;
     const std::string command = "rsvg-convert -o '" + png + "' '" + svg + "'";
-    if (std::system((command + " 2>/dev/null").c_str()) != 0) {
-        std::printf("rsvg-convert not found (Debian librsvg2-bin): no comparison\n");
-        return 0;
+    double seconds = -1;
+    if (std::system((command + " 2>/dev/null").c_str()) == 0) {
+        auto start = std::chrono::steady_clock::now();
+        bool ok = true;
+        for (int i = 0; i < runs && ok; ++i)
+            ok = std::system(command.c_str()) == 0;
+        if (ok) seconds = secondsSince(start) / runs;
     }
-    start = std::chrono::steady_clock::now();
-    for (int i = 0; i < svgRuns; ++i)
-        if (std::system(command.c_str()) != 0) return 1;
-    const double theirs = secondsSince(start) / svgRuns;
-    // The same size with nothing on it: what starting rsvg-convert and writing the PNG cost.
-    const std::string empty = folder + "/quillset-render-bench-empty.svg";
-    std::ofstream(empty) << "<svg xmlns='http://www.w3.org/2000/svg' width='" << kWidth
-                         << "' height='" << kHeight << "'/>\n";
-    const std::string emptyCommand = "rsvg-convert -o '" + png + "' '" + empty + "'";
-    start = std::chrono::steady_clock::now();
-    for (int i = 0; i < svgRuns; ++i)
-        if (std::system(emptyCommand.c_str()) != 0) return 1;
-    const double overhead = secondsSince(start) / svgRuns;
-    const double drawing = theirs - overhead;
-    std::printf("rsvg-convert same picture: %.2f ms/frame (%.1f fps), process start included\n",
-                theirs * 1000, 1 / theirs);
-    std::printf("rsvg-convert empty picture (start and PNG writing): %.2f ms\n", overhead * 1000);
-    std::printf("ratio rsvg-convert / quillset per frame: %.2f (drawing alone: %.2f)\n",
-                theirs / ours, drawing / ours);
-    std::remove(empty.c_str());
     std::remove(svg.c_str());
     std::remove(png.c_str());
+    return seconds;
+}
+
+std::string svgHeader() {
+    return "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(kWidth) +
+           "' height='" + std::to_string(kHeight) + "' shape-rendering='crispEdges'>\n";
+}
+
+void report(const char* scene, double ours, double theirs, double overhead) {
+    std::printf("%s: quillset %.2f ms/frame (%.1f fps)", scene, ours * 1000, 1 / ours);
+    if (theirs < 0) {
+        std::printf("; rsvg-convert not found (Debian librsvg2-bin): no comparison\n");
+        return;
+    }
+    std::printf(", rsvg-convert %.2f ms (process start included); ratio rsvg-convert / quillset "
+                "%.2f (drawing alone: %.2f)\n",
+                theirs * 1000, theirs / ours, (theirs - overhead) / ours);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::atoi(argv[1]) : 50;
+    const int svgRuns = argc > 2 ? std::atoi(argv[2]) : 10;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!platform::initialise(argc, argv)) return 1;
+
+    RegisterObjectHandler(obj::kRectangle, rectangleHandler);
+    setUpDocument();
+    const double rectangles = timeRepaint(frames);
+    const double rectanglesSvg = timeSvg(svgOfView(), svgRuns);
+
+    // Every shape kind through the program's own handlers.
+    FreeBlock(Doc().currentPage.objects);
+    RegisterShapeHandlers();
+    SetUpShapeScene(kObjects);
+    const double shapes = timeRepaint(frames);
+    const std::string frame = svgOfView(false);
+    const std::string svg = frame.substr(0, frame.rfind("</svg>")) + ShapeSceneSvg() + "</svg>\n";
+    const double shapesSvg = timeSvg(svg, svgRuns);
+
+    // What starting rsvg-convert and writing the PNG cost: the same size with nothing on it,
+    // measured once the program and the disk cache are warm.
+    const double overhead = timeSvg(svgHeader() + "</svg>\n", svgRuns);
+    report("2,000 rectangles", rectangles, rectanglesSvg, overhead);
+    report("2,000 shapes of every kind", shapes, shapesSvg, overhead);
+    if (overhead >= 0)
+        std::printf("rsvg-convert empty picture (start and PNG writing): %.2f ms\n",
+                    overhead * 1000);
     return 0;
 }

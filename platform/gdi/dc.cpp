@@ -604,17 +604,21 @@ int GetDeviceCaps(HDC hdc, int index) {
     case VERTRES:
         return screen.height();
     case BITSPIXEL:
-        return 24;
+        return platform::emulatedScreenDepth();
     case PLANES:
         return 1;
+    case NUMCOLORS: // the static colours of a palette screen
+        return platform::emulatedScreenDepth() == 4   ? 16
+               : platform::emulatedScreenDepth() == 8 ? 20
+                                                      : -1;
     case NUMBRUSHES:
     case NUMPENS:
-    case NUMCOLORS:
         return -1;
     case NUMFONTS:
         return 0;
     case RASTERCAPS:
-        return 0x0001 | 0x0008 | 0x0080 | 0x0200 | 0x0800 | 0x2000;
+        return 0x0001 | 0x0008 | 0x0080 | 0x0200 | 0x0800 | 0x2000 |
+               (platform::emulatedScreenDepth() == 8 ? RC_PALETTE : 0);
     case ASPECTX:
     case ASPECTY:
         return 36;
@@ -624,8 +628,9 @@ int GetDeviceCaps(HDC hdc, int index) {
     case LOGPIXELSY:
         return 96;
     case SIZEPALETTE:
+        return platform::emulatedScreenDepth() == 8 ? 256 : 0;
     case NUMRESERVED:
-        return 0;
+        return platform::emulatedScreenDepth() == 8 ? 20 : 0;
     case COLORRES:
         return 24;
     default:

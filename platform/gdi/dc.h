@@ -12,6 +12,8 @@
 // the bounding rectangle. Raster operations are computed on the pixels.
 #pragma once
 
+#include <string>
+
 #include "platform/kernel/wintypes.h"
 
 // ---- Painting ---------------------------------------------------------------------------------
@@ -541,6 +543,190 @@ DWORD GetTextExtent(HDC hdc, const char* text, int length);
 BOOL GetTextExtentPoint(HDC hdc, const char* text, int length, SIZE* size);
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics);
 int GetTextFace(HDC hdc, int size, char* face);
+
+// ---- Fonts -------------------------------------------------------------------------------------
+// The 16-bit LOGFONT as records store it: 50 bytes, little-endian, fields in this order. A
+// positive height is the cell height (ascent + descent), a negative one the character height
+// (cell minus internal leading); 0 gives the default 12-point size. A width of 0 keeps the
+// face's natural width; otherwise the average character width becomes it. Escapement turns the
+// text counter-clockwise in tenths of a degree (drawing only; extents are unrotated).
+constexpr int LF_FACESIZE = 32;
+constexpr int kLogFontBytes = 50;
+struct LOGFONT {
+    std::int16_t lfHeight;
+    std::int16_t lfWidth;
+    std::int16_t lfEscapement;
+    std::int16_t lfOrientation;
+    std::int16_t lfWeight; // 0 = normal (400), 700 = bold
+    BYTE lfItalic;
+    BYTE lfUnderline;
+    BYTE lfStrikeOut;
+    BYTE lfCharSet;
+    BYTE lfOutPrecision;
+    BYTE lfClipPrecision;
+    BYTE lfQuality;
+    BYTE lfPitchAndFamily;
+    char lfFaceName[LF_FACESIZE]; // ANSI, zero-terminated
+};
+constexpr BYTE ANSI_CHARSET = 0;
+constexpr BYTE SYMBOL_CHARSET = 2;
+constexpr BYTE OEM_CHARSET = 255;
+constexpr BYTE DEFAULT_PITCH = 0;
+constexpr BYTE FIXED_PITCH = 1;
+constexpr BYTE VARIABLE_PITCH = 2;
+constexpr BYTE FF_DONTCARE = 0x00;
+constexpr BYTE FF_ROMAN = 0x10;
+constexpr BYTE FF_SWISS = 0x20;
+constexpr BYTE FF_MODERN = 0x30;
+constexpr BYTE FF_SCRIPT = 0x40;
+constexpr BYTE FF_DECORATIVE = 0x50;
+constexpr BYTE TMPF_TRUETYPE = 0x04;
+constexpr int FW_NORMAL = 400;
+constexpr int FW_BOLD = 700;
+
+// Field-by-field conversion to and from the stored 50 bytes. Unpacking always ends the face
+// name with a zero byte, whatever the bytes held.
+void PackLogFont(const LOGFONT& font, BYTE out[kLogFontBytes]);
+LOGFONT UnpackLogFont(const BYTE in[kLogFontBytes]);
+
+// The classic face names map to metric-compatible installed faces ("Times New Roman" to
+// Liberation Serif, "Arial" to Liberation Sans, "Courier New" to Liberation Mono); an unknown
+// face that is not installed falls back by pitch and family. Every face is scalable and reports
+// itself as TrueType (TMPF_TRUETYPE in tmPitchAndFamily). GetTextFace returns the face as asked.
+HFONT CreateFontIndirect(const LOGFONT* font);
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight,
+                 BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
+                 BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, const char* face);
+// The whole-pixel advances of the ANSI characters first..last of the selected font, as
+// GetTextExtent sums them.
+BOOL GetCharWidth(HDC hdc, UINT first, UINT last, int* widths);
+// GetObject on a font fills a LOGFONT (the values it was created with).
+
+namespace platform {
+// The Qt face a LOGFONT face name is drawn with (after the mapping above).
+std::string mappedFace(const char* face, BYTE pitchAndFamily);
+} // namespace platform
+
+// ---- Text output -------------------------------------------------------------------------------
+// Windows-1252 text drawn through the font's Unicode mapping. With `dx` each character's origin
+// lies dx[i] logical units after the previous one's (the font's advances, the character extra and
+// the justification do not apply then); without it the advances of GetTextExtent plus the
+// character extra, and the justification extra on every space. A font with an escapement turns
+// the text counter-clockwise about the reference point. ETO_OPAQUE fills `rect` with the
+// background colour first, ETO_CLIPPED keeps the text inside it.
+constexpr UINT ETO_OPAQUE = 0x0002;
+constexpr UINT ETO_CLIPPED = 0x0004;
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text,
+                UINT count, const int* dx);
+// Extra pixels added after every character drawn by TextOut and ExtTextOut (without dx).
+int SetTextCharacterExtra(HDC hdc, int extra); // returns the previous value
+int GetTextCharacterExtra(HDC hdc);
+// Spreads `breakExtra` pixels over the next `breakCount` spaces drawn (the remainder carried on
+// from one call to the next, as for a line drawn in pieces); 0, 0 switches it off.
+int SetTextJustification(HDC hdc, int breakExtra, int breakCount);
+
+constexpr UINT DT_TOP = 0x0000;
+constexpr UINT DT_LEFT = 0x0000;
+constexpr UINT DT_CENTER = 0x0001;
+constexpr UINT DT_RIGHT = 0x0002;
+constexpr UINT DT_VCENTER = 0x0004;
+constexpr UINT DT_BOTTOM = 0x0008;
+constexpr UINT DT_WORDBREAK = 0x0010;
+constexpr UINT DT_SINGLELINE = 0x0020;
+constexpr UINT DT_EXPANDTABS = 0x0040;
+constexpr UINT DT_TABSTOP = 0x0080;
+constexpr UINT DT_NOCLIP = 0x0100;
+constexpr UINT DT_EXTERNALLEADING = 0x0200;
+constexpr UINT DT_CALCRECT = 0x0400;
+constexpr UINT DT_NOPREFIX = 0x0800;
+// Lines break at CR LF or LF, and with DT_WORDBREAK before a word that would cross the right
+// edge; "&" underlines the next character ("&&" is one "&") unless DT_NOPREFIX. Tabs expand to
+// every eighth average character width (DT_TABSTOP: the high byte of the format gives the
+// count). DT_VCENTER and DT_BOTTOM apply to DT_SINGLELINE. DT_CALCRECT only sets the
+// rectangle's right and bottom to what the text needs. Returns the height of the text.
+int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format);
+
+constexpr int RASTER_FONTTYPE = 0x0001;
+constexpr int DEVICE_FONTTYPE = 0x0002;
+constexpr int TRUETYPE_FONTTYPE = 0x0004;
+// Called once per face (face null) or once per style of the face; returns 0 to stop.
+using FONTENUMPROC = int (*)(const LOGFONT* font, const TEXTMETRIC* metrics, int fontType,
+                             LPARAM data);
+// The installed scalable faces, with the classic names whose stand-ins are installed, in
+// alphabetical order, all as TrueType; returns the last answer of the callback (0 when none).
+int EnumFonts(HDC hdc, const char* face, FONTENUMPROC proc, LPARAM data);
+
+// ---- Device-independent bitmaps ---------------------------------------------------------------
+// The classic header layout: 40 bytes, rows bottom-up when biHeight > 0 (top-down when < 0),
+// each row padded to 4 bytes; 1, 4, 8 and 24 bits per pixel uncompressed, 4 and 8 bits also
+// run-length encoded.
+struct BITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+};
+struct RGBQUAD {
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
+};
+// The header followed by the colour table (RGBQUADs, or with DIB_PAL_COLORS 16-bit indices into
+// the DC's selected palette).
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
+};
+constexpr DWORD BI_RGB = 0;
+constexpr DWORD BI_RLE8 = 1;
+constexpr DWORD BI_RLE4 = 2;
+constexpr UINT DIB_RGB_COLORS = 0;
+constexpr UINT DIB_PAL_COLORS = 1;
+constexpr DWORD CBM_INIT = 4;
+
+// The source rectangle of the two transfer calls counts its y from the bottom row of a
+// bottom-up DIB, as the classic calls do. `bits` must hold biHeight rows (or the RLE stream,
+// whose size is biSizeImage); pixels outside the DIB are not drawn. Returns the scan lines
+// drawn, 0 on failure.
+int StretchDIBits(HDC hdc, int x, int y, int width, int height, int sx, int sy, int sourceWidth,
+                  int sourceHeight, const void* bits, const BITMAPINFO* info, UINT usage,
+                  DWORD rop);
+int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int sx, int sy,
+                      UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info,
+                      UINT usage);
+// A device bitmap of the DIB's size in the DC's format (monochrome for a monochrome memory DC),
+// initialised from the bits when `init` is CBM_INIT.
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
+                       const BITMAPINFO* info, UINT usage);
+// Rows [startScan, startScan + scanLines) of the bitmap, counted from the bottom, into a DIB of
+// the depth asked for in info (1, 4, 8 or 24 bits; indexed depths take their colour table from
+// the DC's palette, the 16 classic colours for 4 bits and black and white for 1). Without bits
+// only the header is completed (biSizeImage). Returns the rows copied.
+int GetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits,
+              BITMAPINFO* info, UINT usage);
+
+// Copies a rectangle like StretchBlt with SRCCOPY, except that source pixels of the transparent
+// colour leave the destination as it is (the mask of those pixels keeps it).
+BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
+                    int sourceWidth, int sourceHeight, COLORREF transparent);
+
+namespace platform {
+// An emulated screen depth of 4, 8 or 16 bits per pixel for tests of palettes and dithering
+// (0 or 24: the true-colour screen). Display contexts then report that depth, and device
+// -independent bitmaps drawn on them are reduced to what such a screen shows: the 16 classic
+// colours, the nearest entries of the realised palette (with the 20 static colours), or five
+// bits per channel (six for green).
+void setEmulatedScreenDepth(int bitsPixel);
+int emulatedScreenDepth();
+} // namespace platform
 
 namespace platform {
 // Number of live DCs and GDI objects (stock objects not counted), for leak checks in tests.

@@ -42,6 +42,12 @@ struct DcState {
     int polyFillMode = ALTERNATE;
     int stretchMode = 3; // COLORONCOLOR
     HPALETTE palette = 0;
+    // Text spacing: extra pixels after every character, and the extra of a justified line
+    // spread over its break characters (the remainder carried from call to call).
+    int charExtra = 0;
+    int breakExtra = 0;
+    int breakCount = 0;
+    int breakError = 0;
     // The selected clip region in device coordinates; null clips nothing. Shared and never
     // changed in place, so saved states keep theirs.
     std::shared_ptr<const PixelSet> clip;

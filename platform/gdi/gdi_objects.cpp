@@ -394,6 +394,11 @@ int GetObject(HGDIOBJ object, int size, void* out) {
         std::memcpy(out, &b, sizeof b);
         return sizeof b;
     }
+    case ObjectKind::Font: {
+        if (size < static_cast<int>(sizeof(LOGFONT))) return 0;
+        std::memcpy(out, &o->font.logfont, sizeof(LOGFONT));
+        return sizeof(LOGFONT);
+    }
     default:
         return 0;
     }

@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <memory>
 #include <vector>
 
 #include "platform/gdi/dc.h"
@@ -29,11 +30,25 @@ struct BrushData {
     HBITMAP patternBitmap = 0; // what GetObject reports
 };
 
+// Whole-pixel metrics of a font at its device size, made once per distinct font and shared.
+struct FontMetricsTable {
+    int ascent = 0;
+    int descent = 0;
+    int internalLeading = 0;
+    int externalLeading = 0;
+    int aveCharWidth = 0;
+    int maxCharWidth = 0;
+    BYTE pitchAndFamily = 0;
+    int advances[256] = {}; // per ANSI character
+};
+
 struct FontData {
     QFont font;
     std::string face; // ANSI
     int weight = 400;
     bool fixedPitch = false;
+    LOGFONT logfont{}; // as created (GetObject)
+    std::shared_ptr<const FontMetricsTable> metrics;
 };
 
 // Pixels are kept as 32-bit RGB whatever the depth, so every raster operation works on one

@@ -23,13 +23,13 @@ QFont makeFont(const char* family, int pixels, bool bold, bool fixed) {
     return f;
 }
 
+} // namespace
+
 const FontData& fontOf(const DeviceContext& dc) {
     static const FontData fallback = stockFont(SYSTEM_FONT);
     GdiObject* o = findObject(dc.state.font, ObjectKind::Font);
     return o ? o->font : fallback;
 }
-
-} // namespace
 
 FontData stockFont(int index) {
     FontData d;
@@ -51,6 +51,11 @@ FontData stockFont(int index) {
         d.weight = 700;
         break;
     }
+    d.metrics = metricsTableFor(d.font, d.fixedPitch);
+    d.logfont.lfHeight = static_cast<std::int16_t>(d.metrics->ascent + d.metrics->descent);
+    d.logfont.lfWeight = static_cast<std::int16_t>(d.weight);
+    d.logfont.lfPitchAndFamily = static_cast<BYTE>(d.fixedPitch ? 0x31 : 0x22);
+    std::strncpy(d.logfont.lfFaceName, d.face.c_str(), LF_FACESIZE - 1);
     return d;
 }
 
@@ -74,8 +79,8 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int length) {
     if (!d.dc || !text || length < 0) return FALSE;
     DcState& st = d.dc->state;
     const FontData& fd = fontOf(*d.dc);
-    QFontMetrics fm(fd.font);
-    int width = textWidth(fm, text, length);
+    const FontMetricsTable& fm = metricsOf(fd);
+    int width = textWidth(fd, text, length);
     POINT logical = (st.textAlign & TA_UPDATECP) ? st.position : POINT{x, y};
     POINT dev = toDevice(st, logical);
     int left = dev.x;
@@ -92,10 +97,10 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int length) {
     int top = dev.y;
     switch (st.textAlign & TA_BASELINE) {
     case TA_BASELINE:
-        top -= fm.ascent();
+        top -= fm.ascent;
         break;
     case TA_BOTTOM:
-        top -= fm.ascent() + fm.descent();
+        top -= fm.ascent + fm.descent;
         break;
     default:
         break;
@@ -106,7 +111,7 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int length) {
     }
     if (!d.surface.valid() || length == 0) return TRUE;
     QPoint o = d.surface.origin;
-    QRect cell(left + o.x(), top + o.y(), width, fm.ascent() + fm.descent());
+    QRect cell(left + o.x(), top + o.y(), width, fm.ascent + fm.descent);
     if (st.bkMode == OPAQUE) fillRop3(d.surface, cell, Fill::of(pixelOf(st.bkColor)), 0xF0);
     QPainter p(d.surface.image);
     QRegion clip;
@@ -120,13 +125,13 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int length) {
     p.setPen(QColor(
         pixelOf(d.surface.mono ? (st.textColor == st.bkColor ? 0xFFFFFF : 0) : st.textColor)));
     int pen = cell.left();
-    int baseline = cell.top() + fm.ascent();
+    int baseline = cell.top() + fm.ascent;
     // Each character at its whole-pixel position, so what is drawn matches GetTextExtent.
     for (int i = 0; i < length; ++i) {
         BYTE c = static_cast<BYTE>(text[i]);
         p.drawText(QPoint(pen, baseline),
                    QString(QChar(static_cast<char16_t>(codepage::ansiToUnicode(c)))));
-        pen += advanceOf(fm, c);
+        pen += fm.advances[c];
     }
     p.end();
     d.touch(cell);
@@ -136,9 +141,10 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int length) {
 BOOL GetTextExtentPoint(HDC hdc, const char* text, int length, SIZE* size) {
     DeviceContext* dc = findDc(hdc);
     if (!dc || !text || !size || length < 0) return FALSE;
-    QFontMetrics fm(fontOf(*dc).font);
-    size->cx = textWidth(fm, text, length);
-    size->cy = fm.ascent() + fm.descent();
+    const FontData& fd = fontOf(*dc);
+    const FontMetricsTable& fm = metricsOf(fd);
+    size->cx = textWidth(fd, text, length);
+    size->cy = fm.ascent + fm.descent;
     return TRUE;
 }
 
@@ -152,15 +158,15 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
     DeviceContext* dc = findDc(hdc);
     if (!dc || !tm) return FALSE;
     const FontData& fd = fontOf(*dc);
-    QFontMetrics fm(fd.font);
+    const FontMetricsTable& fm = metricsOf(fd);
     *tm = TEXTMETRIC{};
-    tm->tmAscent = fm.ascent();
-    tm->tmDescent = fm.descent();
-    tm->tmHeight = fm.ascent() + fm.descent();
-    tm->tmInternalLeading = std::max(0, tm->tmHeight - fd.font.pixelSize());
-    tm->tmExternalLeading = std::max(0, fm.leading());
-    tm->tmAveCharWidth = fm.averageCharWidth();
-    tm->tmMaxCharWidth = fm.maxWidth();
+    tm->tmAscent = fm.ascent;
+    tm->tmDescent = fm.descent;
+    tm->tmHeight = fm.ascent + fm.descent;
+    tm->tmInternalLeading = fm.internalLeading;
+    tm->tmExternalLeading = fm.externalLeading;
+    tm->tmAveCharWidth = fm.aveCharWidth;
+    tm->tmMaxCharWidth = fm.maxCharWidth;
     tm->tmWeight = fd.weight;
     tm->tmItalic = fd.font.italic() ? 1 : 0;
     tm->tmUnderlined = fd.font.underline() ? 1 : 0;
@@ -170,8 +176,8 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
     tm->tmDefaultChar = 0x80;
     tm->tmBreakChar = 0x20;
     // Bit 0 set means variable pitch; every face is scalable (TrueType, bit 2).
-    tm->tmPitchAndFamily = static_cast<BYTE>((fd.fixedPitch ? 0x30 : 0x21) | 0x04);
-    tm->tmCharSet = 0;
+    tm->tmPitchAndFamily = fm.pitchAndFamily;
+    tm->tmCharSet = fd.logfont.lfCharSet;
     tm->tmDigitizedAspectX = 96;
     tm->tmDigitizedAspectY = 96;
     return TRUE;

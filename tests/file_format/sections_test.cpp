@@ -136,7 +136,8 @@ TEST_F(SectionsTest, RecordsAreWrittenWithoutHandlesAndPayloadAfterTag4) {
     FreeBlock(section);
 }
 
-TEST_F(SectionsTest, ObjectsWithoutAWriterAreLeftOut) {
+// A text box needs its writer; an embedded object without one is carried as record and stream.
+TEST_F(SectionsTest, TextBoxesWithoutAWriterAreLeftOutEmbeddedObjectsKept) {
     PageRecord& p = page(1);
     addObject(p, obj::kTextBox, 1, {});
     addObject(p, obj::kOle, 2, pattern(10, 0));
@@ -144,8 +145,14 @@ TEST_F(SectionsTest, ObjectsWithoutAWriterAreLeftOut) {
     HGLOBAL text = 0;
     HGLOBAL section = 0;
     ASSERT_TRUE(SerialisePage(p, 0, text, section));
-    ASSERT_EQ(ChainCount(section), 2);
-    EXPECT_EQ(obj::id(ChainAt(section, 1)), 3);
+    ASSERT_EQ(ChainCount(section), 6);
+    EXPECT_EQ(obj::id(ChainAt(section, 1)), 2);
+    EXPECT_EQ(bytes::getU16(ChainAt(section, 2)), kTagPayload);
+    const BYTE* stream = ChainAt(section, 3);
+    HGLOBAL payload = obj::dataHandle(ChainAt(p.objects, 1));
+    ASSERT_EQ(ChainItemLength(stream), static_cast<LONG>(GlobalSize(payload)));
+    EXPECT_EQ(std::vector<BYTE>(stream, stream + 10), pattern(10, 0));
+    EXPECT_EQ(obj::id(ChainAt(section, 5)), 3);
     FreeBlock(section);
 }
 

@@ -2,6 +2,10 @@
 #include "shell_fixture.h"
 
 #include "document/document.h"
+#include <cstring>
+#include <unistd.h>
+
+#include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/messagebox.h"
 #include "platform/harness/harness.h"
 #include "platform/user/messages.h"
@@ -17,6 +21,15 @@ void markChanged(HWND frame) {
     DocumentOfWindow(frame);
     MarkChanged();
 }
+
+// The file dialog makes the folder it ended in current; the test's folder goes away after.
+struct KeepWorkingFolder {
+    char folder[4096] = "/tmp";
+    KeepWorkingFolder() {
+        if (getcwd(folder, sizeof folder) == nullptr) std::strcpy(folder, "/tmp");
+    }
+    ~KeepWorkingFolder() { EXPECT_EQ(chdir(folder), 0); }
+};
 
 const char kQuestion[] =
     "Die Datei Quillset - (Ohne Namen) 1 wurde verändert!\nSollen die Änderungen gesichert werden?";
@@ -36,15 +49,22 @@ TEST_F(ShellTest, TheAnswerToTheCloseQuestionDecidesWhetherTheWindowStays) {
         const char* what;
         int answer;
         bool windowStays;
-        std::size_t boxes; // "Ja" also reports that the document cannot be saved yet
+        std::size_t boxes;
+        bool nameGiven; // "Ja" asks for a name: the unnamed document is saved, or not
     };
+    KeepWorkingFolder keepFolder;
     const Case cases[] = {
-        {"Abbruch", IDCANCEL, true, 1},
-        {"Ja, saving fails", IDYES, true, 2},
-        {"Nein", IDNO, false, 1},
+        {"Abbruch", IDCANCEL, true, 1, false},
+        {"Ja, the save dialog is cancelled", IDYES, true, 1, false},
+        {"Ja, saved under a name", IDYES, false, 1, true},
+        {"Nein", IDNO, false, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const std::string saved = folder() + "/saved.dtp";
+        platform::dialogs::setFileDialogHook([&](const platform::dialogs::FileDialogRequest&) {
+            return platform::dialogs::FileDialogAnswer{c.nameGiven, saved, 1};
+        });
         ASSERT_TRUE(startProgram());
         HWND frame = documentFrames()[0];
         HWND keep = openThroughStrip(opencmd::kNewDocument, ""); // so the program keeps running
@@ -66,10 +86,9 @@ TEST_F(ShellTest, TheAnswerToTheCloseQuestionDecidesWhetherTheWindowStays) {
         EXPECT_EQ(boxes[0].caption, "Quillset");
         EXPECT_EQ(boxes[0].type & MB_TYPEMASK, MB_YESNOCANCEL);
         EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONQUESTION);
-        if (c.boxes == 2) {
-            EXPECT_EQ(boxes[1].text,
-                      "Die Datei Quillset - (Ohne Namen) 1 kann nicht gesichert werden!");
-        }
+        EXPECT_EQ(access(saved.c_str(), F_OK) == 0, c.nameGiven);
+        unlink(saved.c_str());
+        platform::dialogs::setFileDialogHook(nullptr);
         if (c.windowStays) {
             DocumentOfWindow(frame);
             EXPECT_TRUE(Doc().docFlags & doc::kChanged) << "the change is still there";
@@ -86,18 +105,32 @@ TEST_F(ShellTest, SaveWithoutAskingAndAutomaticSaveSkipTheQuestion) {
     markChanged(frame);
     HWND view = ViewOfFrame(frame);
 
-    // 0x00FF (as "Alle si&chern" sends it) saves at once; saving cannot succeed yet.
-    harness::answerMessageBox(IDOK);
+    KeepWorkingFolder keepFolder;
+    // 0x00FF (as "Alle si&chern" sends it) saves at once: the unnamed document asks for a name
+    // and nothing else; a cancelled dialog keeps the window.
+    int dialogs = 0;
+    bool giveName = false;
+    const std::string saved = folder() + "/direct.dtp";
+    platform::dialogs::setFileDialogHook([&](const platform::dialogs::FileDialogRequest& r) {
+        ++dialogs;
+        EXPECT_TRUE(r.save);
+        return platform::dialogs::FileDialogAnswer{giveName, saved, 1};
+    });
     EXPECT_EQ(SendMessage(view, WM_COMMAND, routecmd::kCloseQuestion, routecmd::kWithoutAsking), 1);
-    ASSERT_EQ(harness::shownMessageBoxes().size(), 1u);
-    EXPECT_NE(harness::shownMessageBoxes()[0].text.find("kann nicht gesichert"), std::string::npos);
+    EXPECT_EQ(dialogs, 1);
+    giveName = true;
+    EXPECT_EQ(SendMessage(view, WM_COMMAND, routecmd::kCloseQuestion, routecmd::kWithoutAsking), 0);
+    EXPECT_TRUE(harness::shownMessageBoxes().empty());
+    EXPECT_EQ(access(saved.c_str(), F_OK), 0);
 
     DocumentOfWindow(frame);
     Doc().fileFlags |= doc::kAutoSave;
-    harness::answerMessageBox(IDOK);
-    EXPECT_EQ(SendMessage(view, WM_COMMAND, routecmd::kCloseQuestion, 0), 1);
-    EXPECT_EQ(harness::shownMessageBoxes().size(), 2u);
-    EXPECT_NE(harness::shownMessageBoxes()[1].text.find("kann nicht gesichert"), std::string::npos);
+    MarkChanged();
+    EXPECT_EQ(SendMessage(view, WM_COMMAND, routecmd::kCloseQuestion, 0), 0);
+    EXPECT_EQ(dialogs, 2) << "a named document is saved under its name";
+    EXPECT_TRUE(harness::shownMessageBoxes().empty());
+    platform::dialogs::setFileDialogHook(nullptr);
+    unlink(saved.c_str());
 }
 
 TEST_F(ShellTest, APrintingDocumentRefusesToClose) {

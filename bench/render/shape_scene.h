@@ -1,0 +1,11 @@
+// The second scene of the rendering benchmark: every shape kind through the program's own
+// shape handlers (filled, hatched, outlined, dashed, with arrowheads, rotated, rounded, pies and
+// ruled areas), and the same picture as SVG.
+#pragma once
+
+#include <string>
+
+// Fills the current page of the working copy with `count` shapes cycling through the kinds.
+void SetUpShapeScene(int count);
+// SVG elements of the scene's objects (without the document frame), in view pixels.
+std::string ShapeSceneSvg();

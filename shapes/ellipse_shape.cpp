@@ -1,0 +1,90 @@
+// Ellipses (412) and filled ellipses (414), at any rotation, drawn by the ellipse plotter.
+#include "document/dispatch.h"
+#include "document/document.h"
+#include "document/records.h"
+#include "foundation/geometry.h"
+#include "platform/gdi/dc.h"
+#include "shapes/ellipse_plotter.h"
+#include "shapes/pens_brushes.h"
+#include "shapes/shape_geometry.h"
+#include "shapes/shape_handlers.h"
+
+namespace {
+
+using namespace shape;
+
+void paint(const BYTE* record) {
+    const bool filled = obj::type(record) == obj::kFilledEllipse;
+    ShapeTools tools = MakeShapeTools(record, filled);
+    PlotEllipse(tools.dc, InsetByPen(ScreenRectOf(record), PenPixels(record)),
+                obj::rotation(record), filled);
+    ReleaseShapeTools(tools);
+}
+
+// The creation and resize feedback: the inscribed ellipse instead of a rectangle.
+void feedback(HDC dc, const RECT& r, const BYTE* record) {
+    PlotEllipse(dc, r, record ? obj::rotation(record) : 0, false);
+}
+
+LONG drawOutline(const BYTE* record, HDC dc, const LONG* offset) {
+    PlotEllipse(dc, ScreenRectOf(record), obj::rotation(record), false, offset ? offset[0] : 0,
+                offset ? offset[1] : 0);
+    return 1;
+}
+
+} // namespace
+
+// Hit when the point, turned back by the rotation about the centre, lies inside the ellipse of
+// the screen rectangle; a zero half-axis never hits.
+LONG EllipseHit(const BYTE* record, const ScreenPoint& p, bool rotated) {
+    const RECT r = ScreenRectOf(record);
+    const double a = (r.right - r.left) / 2.0;
+    const double b = (r.bottom - r.top) / 2.0;
+    if (a == 0 || b == 0) return 0;
+    const PointF c = CentreOf(r);
+    PointF q{static_cast<double>(p.x), static_cast<double>(p.y)};
+    if (rotated && obj::rotation(record) != 0)
+        q = Rotate(q, c, RotationFor(static_cast<std::int16_t>(-obj::rotation(record))));
+    const double dx = (q.x - c.x) / a;
+    const double dy = (q.y - c.y) / b;
+    return dx * dx + dy * dy <= 1.0 ? 1 : 0;
+}
+
+LONG EllipseShapeMessage(BYTE* record, WORD message, WORD arg, void* data) {
+    switch (message) {
+    case objmsg::Paint:
+        paint(record);
+        return 0;
+    case objmsg::Created:
+        obj::setFlagsA(record, obj::flagsA(record) | obj::kFrameHandles);
+        obj::setFlagsB(record, obj::flagsB(record) | obj::kRotatable);
+        if (obj::type(record) == obj::kFilledEllipse)
+            obj::setStyle(record, CurrentDrawingAttributes().fillStyle);
+        return 0;
+    case objmsg::SetBounds:
+        if (data) obj::setBounds(record, RectFrom(data));
+        return 0;
+    case objmsg::HitTest:
+        return data ? EllipseHit(record, *static_cast<const ScreenPoint*>(data), true) : 0;
+    case objmsg::GetBounds:
+        if (data) RectTo(data, obj::bounds(record));
+        return 0;
+    case objmsg::DrawOutline:
+        return drawOutline(record, static_cast<HDC>(arg), static_cast<const LONG*>(data));
+    case objmsg::GetTracker:
+        if (data) *static_cast<ResizeFeedback*>(data) = feedback;
+        return 0;
+    case objmsg::ApplyAttribute:
+        if (arg == 2 && obj::type(record) == obj::kFilledEllipse) {
+            obj::setStyle(record, CurrentDrawingAttributes().fillStyle);
+            return 1;
+        }
+        return 0;
+    case objmsg::SetRotation:
+        obj::setRotation(record, static_cast<std::int16_t>(arg));
+        return 1;
+    default:
+        // GetOutlinePolygon waits for the run-around polygon builder; 0 means "use the bounds".
+        return 0;
+    }
+}

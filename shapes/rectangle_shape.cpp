@@ -1,0 +1,91 @@
+// Rectangles (406), filled rectangles (413), and the types drawn like a rectangle (420-424 and
+// every unknown code).
+#include "document/dispatch.h"
+#include "document/document.h"
+#include "document/paint_context.h"
+#include "document/records.h"
+#include "platform/gdi/dc.h"
+#include "shapes/pens_brushes.h"
+#include "shapes/shape_geometry.h"
+#include "shapes/shape_handlers.h"
+
+namespace {
+
+using namespace shape;
+
+void paint(const BYTE* record) {
+    const bool filled = obj::type(record) == obj::kFilledRect;
+    ShapeTools tools = MakeShapeTools(record, filled);
+    if (obj::rotation(record) == 0) {
+        const RECT r = ClampRect(InsetByPen(ScreenRectOf(record), PenPixels(record)));
+        Rectangle(tools.dc, r.left, r.top, r.right + 1, r.bottom + 1);
+    } else {
+        POINT corners[4];
+        RotatedCorners(record, corners);
+        for (POINT& p : corners)
+            p = ClampPoint(p);
+        Polygon(tools.dc, corners, 4);
+    }
+    ReleaseShapeTools(tools);
+}
+
+LONG getBounds(const BYTE* record, void* data) {
+    RECT b = obj::bounds(record);
+    if (obj::rotation(record) != 0) {
+        // The corners of a rotated rectangle carry the pen beyond them.
+        const LONG grow = PenPixels(record) / 2 + 1;
+        b = RECT{b.left - grow, b.top - grow, b.right + grow, b.bottom + grow};
+    }
+    RectTo(data, b);
+    return 0;
+}
+
+LONG drawOutline(const BYTE* record, HDC dc, const LONG* offset) {
+    POINT corners[5];
+    RotatedCorners(record, corners);
+    const LONG dx = offset ? offset[0] : 0;
+    const LONG dy = offset ? offset[1] : 0;
+    for (int i = 0; i < 4; ++i)
+        corners[i] = ClampPoint(POINT{corners[i].x + dx, corners[i].y + dy});
+    corners[4] = corners[0];
+    Polyline(dc, corners, 5);
+    return 1;
+}
+
+} // namespace
+
+LONG RectangleShapeMessage(BYTE* record, WORD message, WORD arg, void* data) {
+    switch (message) {
+    case objmsg::Paint:
+        paint(record);
+        return 0;
+    case objmsg::Created:
+        obj::setFlagsA(record, obj::flagsA(record) | obj::kFrameHandles);
+        obj::setFlagsB(record, obj::flagsB(record) | obj::kRotatable);
+        if (obj::type(record) == obj::kFilledRect)
+            obj::setStyle(record, CurrentDrawingAttributes().fillStyle);
+        return 0;
+    case objmsg::SetBounds:
+        if (data) obj::setBounds(record, RectFrom(data));
+        return 0;
+    case objmsg::HitTest:
+        return 1;
+    case objmsg::GetBounds:
+        return data ? getBounds(record, data) : 0;
+    case objmsg::DrawOutline:
+        return drawOutline(record, static_cast<HDC>(arg), static_cast<const LONG*>(data));
+    case objmsg::ApplyAttribute:
+        if (arg == 2 && obj::type(record) == obj::kFilledRect) {
+            obj::setStyle(record, CurrentDrawingAttributes().fillStyle);
+            return 1;
+        }
+        return 0;
+    case objmsg::SetRotation:
+        obj::setRotation(record, static_cast<std::int16_t>(arg));
+        return 1;
+    default:
+        // GetOutlinePolygon: there is no run-around polygon builder yet, so rotated rectangles
+        // answer 0 and the caller uses their bounds.
+        return 0;
+    }
+}

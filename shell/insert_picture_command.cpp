@@ -1,0 +1,82 @@
+#include "shell/insert_picture_command.h"
+
+#include "document/document.h"
+#include "document/records.h"
+#include "document/text_box_object.h"
+#include "foundation/blocks.h"
+#include "foundation/file_dialogs.h"
+#include "foundation/settings.h"
+#include "foundation/units.h"
+#include "pictures/dib.h"
+#include "pictures/readers/raster_file.h"
+#include "platform/dialogs/messagebox.h"
+#include "platform/user/update.h"
+#include "shell/show_message.h"
+#include "text/text_file.h"
+
+namespace {
+
+constexpr unsigned kPictureDialogText = 700;
+constexpr unsigned kCaption = 1;
+constexpr unsigned kCannotOpen = 12;        // "Die Datei %s kann nicht geöffnet werden!"
+constexpr unsigned kPictureUnreadable = 18; // "Bild %s konnte nicht geladen werden! ..."
+// New objects go this far inside the top left corner of the visible view, as new text boxes
+// of the text import do.
+constexpr LONG kInsetPixels = 32;
+constexpr LONG kTextBoxStartHeight = 1000;
+constexpr int kGrowingTextBox = 1; // the height follows the text
+
+POINT insertionPoint() {
+    return DocFromViewPoint(POINT{kInsetPixels, kInsetPixels});
+}
+
+void repaintView() {
+    if (Doc().viewWindow != 0) InvalidateRect(Doc().viewWindow, nullptr, TRUE);
+}
+
+// The text side of the command: a growing text box as wide as the type area, holding the
+// file's (ANSI) text.
+PictureImport insertAsText(const std::string& path) {
+    HGLOBAL text = ReadTextFileAt(path.c_str(), false);
+    if (text == 0) {
+        ShowMessage(kCannotOpen, kCaption, MB_OK | MB_ICONSTOP, {DisplayPath(path.c_str())});
+        return PictureImport::Nothing;
+    }
+    const POINT at = insertionPoint();
+    const RECT& area = Doc().marginRect;
+    const LONG width = area.right - area.left > 0 ? area.right - area.left : 10000;
+    const RECT bounds{at.x, at.y, at.x + width, at.y + kTextBoxStartHeight};
+    TextBoxDefaults& defaults = CurrentTextBoxDefaults();
+    const int mode = defaults.mode;
+    defaults.mode = kGrowingTextBox;
+    const LONG before = Doc().nextObjectId;
+    const LONG answer = CreateObject(obj::kTextBox, bounds, text, 0);
+    defaults.mode = mode;
+    FreeBlock(text);
+    if (answer == 1 || Doc().nextObjectId == before) return PictureImport::Nothing;
+    repaintView();
+    return PictureImport::Text;
+}
+
+} // namespace
+
+PictureImport InsertPictureFile(const std::string& path) {
+    const WORD result = ReadRasterFile(path.c_str());
+    if (result == kRasterNotAPicture) return insertAsText(path);
+    if (result == kRasterUnreadable) {
+        ShowMessage(kPictureUnreadable, kCaption, MB_OK | MB_ICONSTOP, {DisplayPath(path.c_str())});
+        return PictureImport::Refused;
+    }
+    // PlacePicture asks the large-picture question and owns the block from here on.
+    if (PlacePicture(result, insertionPoint()) == 0) return PictureImport::Nothing;
+    repaintView();
+    return PictureImport::Placed;
+}
+
+void InsertPictureCommand() {
+    OpenedFile chosen;
+    if (!OpenFileDialog(kPictureDialogText, setting::kBmpDir, false, chosen, Doc().frameWindow) ||
+        chosen.path.empty())
+        return;
+    InsertPictureFile(chosen.path);
+}

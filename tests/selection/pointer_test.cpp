@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "document/document.h"
+#include "document/records.h"
+#include "foundation/blocks.h"
+#include "platform/harness/harness.h"
+#include "platform/user/cursors.h"
+#include "platform/user/update.h"
+#include "platform/user/window.h"
+#include "selection_fixture.h"
+#include "view/mouse.h"
+
+namespace {
+
+constexpr BYTE kSelectedFramed = obj::kSelected | obj::kFrameHandles;
+
+using Pointer = SelectionTest;
+
+HCURSOR programCursor(const char* name) {
+    return LoadCursor(platform::programInstance(), name);
+}
+
+TEST_F(Pointer, CursorFollowsToolAndPlace) {
+    const LONG selected = add({2000, 2000, 6000, 5000}, kSelectedFramed);
+    const LONG other = add({8000, 2000, 11000, 5000});
+    struct Case {
+        WORD tool;
+        POINT at;
+        HCURSOR cursor;
+    } cases[] = {
+        {401, centreOf(selected), programCursor("black")},
+        {401, at(6000, 5000), programCursor("kreuz")}, // a frame handle
+        {402, centreOf(selected), programCursor("rot")},
+        {412, centreOf(other), programCursor("kreuz")}, // a creation tool
+        {403, centreOf(other), programCursor("lupe")},
+        {401, centreOf(other), LoadCursor(0, IDC_ARROW)}, // the type answers the default
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.cursor, static_cast<HCURSOR>(0));
+        Doc().tool = c.tool;
+        SetCursor(LoadCursor(0, IDC_WAIT));
+        UpdateCursor(c.at);
+        EXPECT_EQ(GetCursor(), c.cursor) << c.tool << " at " << c.at.x << "," << c.at.y;
+    }
+}
+
+TEST_F(Pointer, CrosshairFollowsThePointerAndLeavesNothingBehind) {
+    command(507);
+    ASSERT_TRUE(Doc().fileFlags & doc::kCrosshair);
+    UpdateWindow(view);
+    runUntilIdle();
+    const COLORREF paper = harness::clientPixel(view, 300, 150);
+    const COLORREF paperLower = harness::clientPixel(view, 300, 250);
+    harness::mouseMoveTo(harness::clientToScreen(view, 200, 150));
+    runUntilIdle();
+    // The horizontal line through the pointer is the inverted paper.
+    EXPECT_EQ(harness::clientPixel(view, 300, 150), paper ^ 0xFFFFFF);
+    harness::mouseMoveTo(harness::clientToScreen(view, 210, 250));
+    runUntilIdle();
+    EXPECT_EQ(harness::clientPixel(view, 300, 150), paper);
+    EXPECT_EQ(harness::clientPixel(view, 300, 250), paperLower ^ 0xFFFFFF);
+    command(507);
+    harness::mouseMoveTo(harness::clientToScreen(view, 220, 260));
+    runUntilIdle();
+    EXPECT_EQ(harness::clientPixel(view, 300, 250), paperLower);
+}
+
+TEST_F(Pointer, BandBeyondTheBottomScrollsTheView) {
+    setZoom(600);
+    RECT client{};
+    GetClientRect(view, &client);
+    const LONG id = add({2000, 2000, 3000, 3000});
+    ASSERT_EQ(Doc().scrollY, 0);
+    const POINT from = at(1500, 1500);
+    drag(from, POINT{from.x + 60, client.bottom + 40}, 3);
+    EXPECT_GT(Doc().scrollY, 0);
+    EXPECT_EQ(selectedIds(), std::vector<LONG>{id});
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+#include "text/text_file.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/kernel/codepage.h"
+#include "platform/kernel/global_memory.h"
+
+namespace {
+constexpr BYTE kCtrlZ = 26;
+constexpr BYTE kTab = 9;
+constexpr BYTE kLf = 10;
+constexpr BYTE kCr = 13;
+constexpr DWORD kSlack = 34;
+constexpr DWORD kTerminators = 2;
+
+bool readAll(std::FILE* file, std::vector<BYTE>& out) {
+    BYTE buffer[32768];
+    for (;;) {
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
+        out.insert(out.end(), buffer, buffer + n);
+        if (n < sizeof buffer) return !std::ferror(file);
+    }
+}
+} // namespace
+
+namespace textfile {
+DWORD CleanText(const BYTE* raw, DWORD length, BYTE* out) {
+    DWORD n = 0;
+    BYTE previous = 0;
+    for (DWORD i = 0; i < length; ++i) {
+        BYTE c = raw[i];
+        if (c == kCtrlZ) break;
+        if (c == kLf && previous != kCr) out[n++] = kCr;
+        if (c < 32 && c != kTab && c != kLf && c != kCr) c = ' ';
+        out[n++] = c;
+        previous = c;
+    }
+    return n;
+}
+} // namespace textfile
+
+HGLOBAL ReadTextFile(std::FILE* file, bool oem) {
+    if (!file) return 0;
+    std::vector<BYTE> raw;
+    if (!readAll(file, raw)) return 0;
+    if (raw.size() > 0x3FFFFFF0u) return 0; // doubled by line ends, it must stay within 32 bits
+    const auto length = static_cast<DWORD>(raw.size());
+    if (oem && length) {
+        raw.push_back(0);
+        OemToAnsiBuff(reinterpret_cast<const char*>(raw.data()),
+                      reinterpret_cast<char*>(raw.data()), length);
+        raw.pop_back();
+    }
+    // Every lone LF can grow by a CR: count them so the block is made once.
+    DWORD loneLf = 0;
+    for (DWORD i = 0; i < length; ++i)
+        if (raw[i] == kLf && (i == 0 || raw[i - 1] != kCr)) ++loneLf;
+    HGLOBAL block = GlobalAlloc(GHND, length + loneLf + kSlack + kTerminators);
+    if (!block) return 0;
+    auto* out = static_cast<BYTE*>(GlobalLock(block));
+    const DWORD n = textfile::CleanText(raw.data(), length, out);
+    out[n] = 0;
+    out[n + 1] = 0;
+    GlobalUnlock(block);
+    return block;
+}
+
+HGLOBAL ReadTextFileAt(const char* path, bool oem) {
+    if (!path) return 0;
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return 0;
+    HGLOBAL block = ReadTextFile(file, oem);
+    std::fclose(file);
+    return block;
+}

@@ -1,0 +1,66 @@
+#include "view/keyboard_moves.h"
+
+#include "document/dispatch.h"
+#include "document/document.h"
+#include "document/records.h"
+#include "foundation/blocks.h"
+#include "foundation/units.h"
+#include "platform/user/messages.h"
+#include "platform/user/window.h"
+#include "view/selection.h"
+
+namespace {
+
+constexpr UINT kSelectToolCommand = 3005;
+
+} // namespace
+
+bool NudgeSelection(UINT command) {
+    DocumentRecord& d = Doc();
+    if (command < keymove::kLeft || command > keymove::kDown) return false;
+    if (d.tool == tool::kText || tool::isBitmapTool(d.tool)) return false;
+    RecountSelection();
+    if (d.selectedCount == 0) return false;
+    LONG dx = 0, dy = 0;
+    switch (command) {
+    case keymove::kLeft:
+        dx = -DocFromPixelX(1);
+        break;
+    case keymove::kRight:
+        dx = DocFromPixelX(1);
+        break;
+    case keymove::kUp:
+        dy = -DocFromPixelY(1);
+        break;
+    default:
+        dy = DocFromPixelY(1);
+        break;
+    }
+    MarkSelection(d.currentPage.objects);
+    for (BYTE* r = ChainFirst(d.currentPage.objects); r; r = ChainNext(r)) {
+        if (!obj::isRecord(r) || !(obj::flagsA(r) & obj::kMarked)) continue;
+        InvalidateObject(r);
+        RECT b = obj::bounds(r);
+        b = RECT{b.left + dx, b.top + dy, b.right + dx, b.bottom + dy};
+        DispatchObjectMessage(r, objmsg::SetBounds, 0, &b);
+        InvalidateObject(r);
+    }
+    MarkChanged();
+    d.currentPage.pageFlags &= static_cast<BYTE>(~page::kExtentValid);
+    return true;
+}
+
+void CycleSelection(HWND view) {
+    if (Doc().tool != tool::kSelect)
+        SendMessage(view, WM_COMMAND, kSelectToolCommand, tool::kSelect);
+    SelectDocument(view);
+    SelectNext(Doc().currentPage.objects);
+}
+
+void SelectAllCommand() {
+    SelectAll(Doc().currentPage.objects);
+}
+
+void DeselectAllCommand() {
+    DeselectAll(Doc().currentPage.objects);
+}

@@ -1,0 +1,24 @@
+// The keyboard side of the selection: arrow commands move it by one view pixel, Tab cycles
+// through the records, and the select-all and deselect commands.
+#pragma once
+
+#include "platform/kernel/wintypes.h"
+
+namespace keymove {
+constexpr UINT kLeft = 12000;
+constexpr UINT kRight = 12001;
+constexpr UINT kUp = 12002;
+constexpr UINT kDown = 12003;
+constexpr UINT kSelectAll = 207;
+constexpr UINT kDeselect = 416;
+} // namespace keymove
+
+// Moves the marked selection by one view pixel (converted to document units, so the step
+// shrinks as the zoom grows). False, changing nothing, under the text and bitmap tools and
+// when nothing is selected.
+bool NudgeSelection(UINT command);
+// Tab outside text editing: the select tool becomes current and the next record is selected.
+void CycleSelection(HWND view);
+// "Alles selektieren" and "Deselektieren" on the current page.
+void SelectAllCommand();
+void DeselectAllCommand();

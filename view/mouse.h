@@ -1,0 +1,48 @@
+// The mouse side of the page view: presses on records and handles, the edits they start
+// (moving, resizing, rotating, creating), the cursor shapes and the crosshair.
+#pragma once
+
+#include "platform/kernel/wintypes.h"
+
+// What the view's mouse handling needs from the shell above it.
+struct ViewMouseHooks {
+    // The current tool stays after an object has been drawn.
+    bool (*toolKept)() = nullptr;
+    // An object's popup menu opens (chain position + 1) or closes (0).
+    void (*setPopupObject)(LONG positionPlusOne) = nullptr;
+    // Ends editing of a text box before a rubber band.
+    void (*endTextEditing)() = nullptr;
+};
+void SetViewMouseHooks(const ViewMouseHooks& hooks);
+// Whether the current tool stays after drawing (false without a hook).
+bool ViewToolKept();
+
+// The view's mouse messages (buttons, double clicks, moves) and the timer of a pending click;
+// true when the message was taken.
+bool HandleViewMouse(HWND view, UINT msg, WPARAM wParam, LPARAM lParam);
+// The view timer that ends the wait for a double click after a click on a selected record.
+constexpr UINT kClickTimer = 3;
+
+// A press of a button (513 left, 516 right, 515 / 518 double clicks) at a view point.
+void HandleMouseDown(HWND view, UINT msg, WPARAM keys, POINT at);
+
+// Sets the cursor for the view point (called on every mouse move).
+void UpdateCursor(POINT at);
+
+// The crosshair: two inverted lines through the point, or none (null).
+void MoveCrosshair(const POINT* at);
+// Takes the crosshair off the view before it is painted over or scrolled.
+void RemoveCrosshair();
+
+// ---- Edits started by a press (tracking_edits.cpp, mouse_create.cpp) -----------------------
+// Moves the marked records; `unionBounds` is the union of their bounds in document units.
+void MoveSelection(HWND view, POINT start, const RECT& unionBounds);
+// Resizes the marked records by a frame handle of `record`.
+void ResizeSelection(HWND view, BYTE* record, int code);
+// Turns a record with the rotate tool.
+void RotateRecord(HWND view, BYTE* record, POINT start);
+// Creates a record of the current creation tool by a drag from the press point.
+void CreateWithMouse(HWND view, UINT buttonMessage, POINT press);
+
+// The union of the bounds of the marked records (document units); false when none is marked.
+bool MarkedUnion(RECT* out);

@@ -1,0 +1,162 @@
+// Creating a record with the mouse: a drag with a creation tool makes a line from the press to
+// the release, or a shape in the dragged rectangle, through CreateObject and the type's Created
+// message.
+#include <algorithm>
+
+#include "document/dispatch.h"
+#include "document/document.h"
+#include "document/records.h"
+#include "foundation/blocks.h"
+#include "foundation/units.h"
+#include "platform/gdi/dc.h"
+#include "platform/kernel/bytes.h"
+#include "platform/user/messages.h"
+#include "platform/user/window.h"
+#include "view/mouse.h"
+#include "view/selection.h"
+#include "view/tracking.h"
+#include "view/view_layout.h"
+
+namespace {
+
+constexpr WORD kArrowLineTool = 423;
+constexpr WORD kDoubleArrowLineTool = 424;
+constexpr WORD kFieldBoxTool = 421;
+constexpr WORD kFirstTextBoxModeTool = 428;
+constexpr BYTE kNewShapeFlags = obj::kSelected | obj::kFrameHandles;
+constexpr UINT kSelectToolCommand = 3005;
+
+bool isLineTool(WORD t) {
+    return t == obj::kLine || t == kArrowLineTool || t == kDoubleArrowLineTool;
+}
+
+// Polygons and curves are drawn point by point, and field and mode text boxes belong to the
+// text-box tools: none of them is made by a plain drag.
+bool makesShapeByDrag(WORD t) {
+    switch (t) {
+    case obj::kPolygon:
+    case obj::kSmoothCurve:
+    case obj::kFilledPolygon:
+    case obj::kPolyline:
+    case obj::kCurveSegment:
+    case kFieldBoxTool:
+        return false;
+    default:
+        return t < kFirstTextBoxModeTool;
+    }
+}
+
+// A record of the type with the current attributes, for the type's creation feedback.
+void sampleRecord(BYTE* record, std::int16_t type) {
+    const DrawingAttributes& a = CurrentDrawingAttributes();
+    obj::setType(record, type);
+    obj::setColor(record, a.firstColor);
+    obj::setLineWidth(record, a.lineWidth);
+    obj::setStyle(record, a.style);
+    obj::setFlagsA(record, kNewShapeFlags);
+}
+
+void lineFeedback(TrackContext& ctx, HDC dc) {
+    const LONG width = std::max<LONG>(1, LineWidthPixels(CurrentDrawingAttributes().lineWidth));
+    HPEN pen = CreatePen(PS_SOLID, static_cast<int>(width), RGB(0, 0, 0));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    const int oldRop = SetROP2(dc, R2_NOT);
+    MoveTo(dc, ctx.drawnAnchor.x, ctx.drawnAnchor.y);
+    LineTo(dc, ctx.drawnPoint.x, ctx.drawnPoint.y);
+    SetROP2(dc, oldRop);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+}
+
+POINT snappedUnits(POINT view) {
+    POINT p = DocFromViewPoint(view);
+    SnapToGrid(&p, 1, kSnapX | kSnapY);
+    return p;
+}
+
+// Creates the record with the colour of the button that drew it. Returns false when nothing
+// was created.
+bool create(std::int16_t type, const RECT& bounds, HGLOBAL payload, BYTE flags, bool right) {
+    DrawingAttributes& a = CurrentDrawingAttributes();
+    const bool before = a.drawingWithRightButton;
+    a.drawingWithRightButton = right;
+    const LONG count = ChainCount(Doc().currentPage.objects);
+    CreateObject(type, bounds, payload, flags);
+    a.drawingWithRightButton = before;
+    return ChainCount(Doc().currentPage.objects) > count;
+}
+
+bool createLine(HWND view, POINT press, bool right) {
+    TrackContext ctx;
+    ctx.snap = true;
+    ctx.autoScroll = true;
+    ctx.feedback = lineFeedback;
+    const RECT tracked = TrackMouse(view, press, nullptr, StandardTrackCallback, ctx);
+    SelectDocument(view);
+    const POINT p1 = snappedUnits(POINT{tracked.left, tracked.top});
+    const POINT p2 = snappedUnits(POINT{tracked.right, tracked.bottom});
+    if (p1.x == p2.x && p1.y == p2.y) return false;
+    HGLOBAL points = 0;
+    const LONG items[2][2] = {{p1.x, p1.y}, {p2.x, p2.y}};
+    for (const auto& item : items) {
+        BYTE bytes8[8];
+        bytes::putI32(bytes8, item[0]);
+        bytes::putI32(bytes8 + 4, item[1]);
+        if (!ChainAppend(points, bytes8, 8)) {
+            FreeBlock(points);
+            return false;
+        }
+    }
+    // Lines show their two end points as handles, not a frame.
+    if (create(obj::kLine, RECT{p1.x, p1.y, p2.x, p2.y}, points, obj::kSelected, right))
+        return true;
+    FreeBlock(points);
+    return false;
+}
+
+bool createShape(HWND view, std::int16_t type, POINT press, bool right) {
+    BYTE sample[obj::kSize] = {};
+    sampleRecord(sample, type);
+    ResizeFeedback drawing = nullptr;
+    DispatchObjectMessage(sample, objmsg::GetTracker, 0, &drawing);
+    TrackContext ctx;
+    ctx.snap = true;
+    ctx.autoScroll = true;
+    ctx.showSize = true;
+    ctx.drawing = drawing;
+    ctx.record = sample;
+    const RECT tracked = TrackMouse(view, press, nullptr, StandardTrackCallback, ctx);
+    SelectDocument(view);
+    if (tracked.left == tracked.right || tracked.top == tracked.bottom) return false;
+    const POINT a = snappedUnits(POINT{tracked.left, tracked.top});
+    const POINT b = snappedUnits(POINT{tracked.right, tracked.bottom});
+    const RECT bounds{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                      std::max(a.y, b.y)};
+    if (bounds.left == bounds.right || bounds.top == bounds.bottom) return false;
+    return create(type, bounds, 0, kNewShapeFlags, right);
+}
+
+} // namespace
+
+void CreateWithMouse(HWND view, UINT buttonMessage, POINT press) {
+    const WORD current = Doc().tool;
+    if (!tool::isCreation(current)) return;
+    const bool right = buttonMessage == WM_RBUTTONDOWN;
+    const POINT start = SnapViewPoint(press);
+    bool made = false;
+    if (isLineTool(current))
+        made = createLine(view, start, right);
+    else if (makesShapeByDrag(current))
+        made = createShape(view, static_cast<std::int16_t>(current), start, right);
+    else
+        return;
+    if (!made) return;
+    SelectDocument(view);
+    const LONG id = Doc().nextObjectId;
+    for (BYTE* r = ChainFirst(Doc().currentPage.objects); r; r = ChainNext(r))
+        if (obj::isRecord(r) && obj::id(r) == id) InvalidateObject(r);
+    MarkChanged();
+    LayoutView(layoutmode::kNormal);
+    RecountSelection();
+    if (!ViewToolKept()) SendMessage(view, WM_COMMAND, kSelectToolCommand, tool::kSelect);
+}
