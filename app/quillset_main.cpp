@@ -14,11 +14,11 @@
 #include "platform/kernel/paths.h"
 #include "platform/user/application.h"
 #include "platform/user/window.h"
+#include "shapes/shape_handlers.h"
 #include "shell/open_document.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"
 #include "shell/subsystem_calls.h"
-#include "shapes/shape_handlers.h"
 #include "text/text_box_tool.h"
 #include "view/page_export.h"
 
@@ -202,7 +202,8 @@ int resaveDocument(const Arguments& args, int argc, char** argv) {
     registerObjectTypes();
     std::vector<LONG> unreadable;
     bool isDocument = false;
-    FileWriteResult result = ResaveDocumentFile(args.file, args.resaveOutput, unreadable, isDocument);
+    FileWriteResult result =
+        ResaveDocumentFile(args.file, args.resaveOutput, unreadable, isDocument);
     platform::shutdown();
     if (!isDocument) {
         std::fprintf(stderr, "quillset: %s ist kein Quill-Dokument.\n", args.file.c_str());

@@ -120,7 +120,9 @@ template <class IO, class Doc> DWORD visitDocument(IO& io, Doc& d) {
     io.i32(d.editBoxId);                // 463
     io.i32(d.editSelStart);
     io.i32(d.editSelEnd);               // 471
-    return io.at;                       // 475
+    io.u16(d.pageHistory);              // 475
+    io.u16(d.partnerLinks);             // 477
+    return io.at;                       // 479
 }
 
 } // namespace

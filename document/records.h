@@ -238,6 +238,8 @@ struct DocumentRecord {
     LONG editBoxId = 0;
     LONG editSelStart = 0;
     LONG editSelEnd = 0;
+    HGLOBAL pageHistory = 0;  // chain of 4-byte page numbers, the last visited at the end
+    HGLOBAL partnerLinks = 0; // in double-page mode: the right-hand page's master links
     // Further fields are added here by the subsystems that own them; the stored form has room
     // up to doc::kRecordSize bytes.
 };

@@ -189,14 +189,17 @@ LONG label(const BYTE* record, void* data) {
     return static_cast<LONG>(text.size());
 }
 
-HMENU bitmapMenu() {
-    static HMENU menu = 0;
-    if (menu == 0 || !IsMenu(menu)) menu = LoadMenu(platform::programInstance(), "PO");
-    return menu;
+// Submenu 0 of "PO" on its own: the caller shows it and destroys it.
+HMENU loadBitmapPopup() {
+    HMENU menu = LoadMenu(platform::programInstance(), "PO");
+    HMENU sub = menu ? GetSubMenu(menu, 0) : 0;
+    if (sub) RemoveMenu(menu, 0, MF_BYPOSITION);
+    if (menu) DestroyMenu(menu);
+    return sub;
 }
 
 LONG popup(const BYTE* record, void* data) {
-    HMENU sub = GetSubMenu(bitmapMenu(), 0);
+    HMENU sub = loadBitmapPopup();
     if (data) *static_cast<HMENU*>(data) = sub;
     if (sub == 0) return 0;
     int w = 0, h = 0;

@@ -29,6 +29,8 @@ struct CacheEntry {
     HGLOBAL block;
     DWORD serial;
     HBITMAP bitmap;
+    LONG width; // of the bitmap, to recognise it when its block is gone
+    LONG height;
 };
 std::vector<CacheEntry>& cacheTable() {
     static std::vector<CacheEntry> table;
@@ -59,7 +61,8 @@ HGLOBAL writeCache(const CacheHeader& h) {
     copy.serial = nextSerial++;
     std::memcpy(p, &copy, sizeof copy);
     GlobalUnlock(block);
-    cacheTable().push_back(CacheEntry{block, copy.serial, copy.bitmap});
+    cacheTable().push_back(CacheEntry{block, copy.serial, copy.bitmap, copy.right - copy.left,
+                                      copy.bottom - copy.top});
     return block;
 }
 
@@ -199,7 +202,10 @@ void SweepDisplayCaches() {
             ++i;
             continue;
         }
-        DeleteObject(e.bitmap);
+        BITMAP bm;
+        if (GetObject(e.bitmap, sizeof bm, &bm) == static_cast<int>(sizeof bm) &&
+            bm.bmWidth == e.width && bm.bmHeight == e.height)
+            DeleteObject(e.bitmap);
         table.erase(table.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }

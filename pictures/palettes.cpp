@@ -17,32 +17,34 @@ HPALETTE makePalette(const std::vector<PALETTEENTRY>& entries) {
     return CreatePalette(lp);
 }
 
+// Palettes are made once, and again should the GDI tables have been reset (tests).
+bool alive(HPALETTE palette, UINT entries) {
+    return palette != 0 && GetPaletteEntries(palette, 0, 0, nullptr) == entries;
+}
+
 } // namespace
 
 HPALETTE SixteenColourPalette() {
-    static HPALETTE palette = [] {
-        std::vector<PALETTEENTRY> e(16);
-        e[0] = PALETTEENTRY{0, 0, 0, 0};
-        for (BYTE i = 1; i < 16; ++i)
-            e[i] = PALETTEENTRY{i, 0, 0, PC_EXPLICIT};
-        return makePalette(e);
-    }();
+    static HPALETTE palette = 0;
+    if (alive(palette, 16)) return palette;
+    std::vector<PALETTEENTRY> e(16);
+    e[0] = PALETTEENTRY{0, 0, 0, 0};
+    for (BYTE i = 1; i < 16; ++i)
+        e[i] = PALETTEENTRY{i, 0, 0, PC_EXPLICIT};
+    palette = makePalette(e);
     return palette;
 }
 
 HPALETTE ColourCubePalette() {
-    static HPALETTE palette = [] {
-        std::vector<PALETTEENTRY> e(245);
-        e[0] = PALETTEENTRY{0, 0, 0, 0};
-        for (int i = 1; i < 245; ++i) {
-            auto level = [](double step, int l) {
-                return static_cast<BYTE>(std::floor(0.5 + step * l));
-            };
-            e[static_cast<std::size_t>(i)] = PALETTEENTRY{
-                level(42.5, i / 35), level(42.5, (i % 35) / 5), level(63.75, i % 5), PC_NOCOLLAPSE};
-        }
-        return makePalette(e);
-    }();
+    static HPALETTE palette = 0;
+    if (alive(palette, 245)) return palette;
+    std::vector<PALETTEENTRY> e(245);
+    e[0] = PALETTEENTRY{0, 0, 0, 0};
+    auto level = [](double step, int l) { return static_cast<BYTE>(std::floor(0.5 + step * l)); };
+    for (int i = 1; i < 245; ++i)
+        e[static_cast<std::size_t>(i)] = PALETTEENTRY{level(42.5, i / 35), level(42.5, (i % 35) / 5),
+                                                      level(63.75, i % 5), PC_NOCOLLAPSE};
+    palette = makePalette(e);
     return palette;
 }
 

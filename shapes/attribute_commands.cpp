@@ -26,8 +26,7 @@ bool recordsTakeAttributes() {
 
 // Selected, unlocked records that are not text boxes, in chain order. The visitor may change
 // the record but not the chain.
-template <typename Visit>
-bool forEachTarget(Visit visit) {
+template <typename Visit> bool forEachTarget(Visit visit) {
     bool changed = false;
     for (BYTE* r = ChainFirst(Doc().currentPage.objects); r; r = ChainNext(r)) {
         if (!obj::isRecord(r)) continue;
@@ -55,8 +54,7 @@ bool applyLineKind() {
         BYTE before[obj::kSize];
         for (int i = 0; i < obj::kSize; ++i)
             before[i] = r[i];
-        if (!DispatchObjectMessage(r, objmsg::ApplyAttribute, kArgLineKind, nullptr))
-            return false;
+        if (!DispatchObjectMessage(r, objmsg::ApplyAttribute, kArgLineKind, nullptr)) return false;
         shape::RepaintRecord(before);
         shape::RepaintRecord(r);
         return true;

@@ -99,8 +99,8 @@ bool FlattenCurve(const PointD* points, int pointCount, int first, int count, Pi
     if (!points || !sink || segments <= 0 || first < 0) return true;
     const int last = count < 0 ? segments : std::min(segments, first + count);
     for (int k = first; k < last; ++k) {
-        const Bezier b = SegmentControls(points[2 * k], points[2 * k + 1], points[2 * k + 2],
-                                         points[2 * k + 3]);
+        const Bezier b =
+            SegmentControls(points[2 * k], points[2 * k + 1], points[2 * k + 2], points[2 * k + 3]);
         if (!FlattenSegment(b, sink, data)) return false;
     }
     return true;

@@ -63,8 +63,7 @@ void feedback(TrackContext& ctx, HDC dc) {
 
 } // namespace
 
-bool EditPoint(HWND view, HGLOBAL& chain, int pointNumber, const HandleDrag& press,
-               bool editable) {
+bool EditPoint(HWND view, HGLOBAL& chain, int pointNumber, const HandleDrag& press, bool editable) {
     const LONG items = ChainCount(chain);
     if (pointNumber < 1 || pointNumber > items) return false;
     const bool anchor = IsAnchor(pointNumber);

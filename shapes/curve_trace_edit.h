@@ -12,7 +12,6 @@ namespace curve {
 // `chain` holds the points (document units) of the curve whose point `pointNumber` (from 1,
 // anchors odd) was pressed. `editable` allows inserting and deleting pairs. True when the
 // points changed; the caller then recomputes what depends on them and repaints.
-bool EditPoint(HWND view, HGLOBAL& chain, int pointNumber, const HandleDrag& press,
-               bool editable);
+bool EditPoint(HWND view, HGLOBAL& chain, int pointNumber, const HandleDrag& press, bool editable);
 
 } // namespace curve

@@ -38,12 +38,12 @@ struct ArrowGeometry {
     bool bothEnds = false;
     std::array<PointF, 3> endHead{};
     std::array<PointF, 3> startHead{};
-    bool wideShaft = false;     // the shaft is the quadrilateral, else a line
+    bool wideShaft = false; // the shaft is the quadrilateral, else a line
     std::array<PointF, 4> shaft{};
     PointF shaftFrom;
     PointF shaftTo;
     LONG shaftPen = 1;
-    LONG width = 2;             // the arrow's pixel width a
+    LONG width = 2; // the arrow's pixel width a
 };
 ArrowGeometry ArrowOf(PointF p1, PointF p2, BYTE lineWidth, bool bothEnds);
 

@@ -181,11 +181,14 @@ void editPoint(BYTE* record, WORD handle, const HandleDrag* drag) {
     {
         InvertedDrawing inverted(Doc().viewWindow);
         outlineBand(inverted.dc, other, pointer, width);
-        last = TrackHandle(POINT{drag->x, drag->y}, [&](POINT p) {
-            outlineBand(inverted.dc, other, pointer, width);
-            pointer = PointF{static_cast<double>(p.x), static_cast<double>(p.y)};
-            outlineBand(inverted.dc, other, pointer, width);
-        }, &moved);
+        last = TrackHandle(
+            POINT{drag->x, drag->y},
+            [&](POINT p) {
+                outlineBand(inverted.dc, other, pointer, width);
+                pointer = PointF{static_cast<double>(p.x), static_cast<double>(p.y)};
+                outlineBand(inverted.dc, other, pointer, width);
+            },
+            &moved);
         outlineBand(inverted.dc, other, pointer, width);
     }
     if (!moved) return;

@@ -85,6 +85,7 @@ void editAngle(BYTE* record, WORD handle, const HandleDrag* drag) {
     InvertedDrawing inverted(Doc().viewWindow);
     drawPie(inverted.dc, r, record);
     showAngles(start, end);
+    bool moved = false;
     TrackHandle(POINT{drag->x, drag->y}, [&](POINT p) {
         drawPie(inverted.dc, r, record);
         const auto angle = static_cast<std::int16_t>(ScreenAngleFromNoon(p.x - c.x, p.y - c.y));
@@ -92,9 +93,11 @@ void editAngle(BYTE* record, WORD handle, const HandleDrag* drag) {
         WritePair(block, start, end);
         drawPie(inverted.dc, r, record);
         showAngles(start, end);
-    });
+    }, &moved);
     drawPie(inverted.dc, r, record);
+    if (!moved) return;
     RepaintRecord(record);
+    MarkChanged();
 }
 
 // Turning a pie turns its angles; the record itself stays unrotated.
@@ -109,8 +112,8 @@ LONG rotate(BYTE* record, std::int16_t angle) {
 
 LONG drawOutline(const BYTE* record, HDC dc, const LONG* offset) {
     RECT r = ScreenRectOf(record);
-    if (offset) r = RECT{r.left + offset[0], r.top + offset[1], r.right + offset[0],
-                         r.bottom + offset[1]};
+    if (offset)
+        r = RECT{r.left + offset[0], r.top + offset[1], r.right + offset[0], r.bottom + offset[1]};
     drawPie(dc, r, record);
     return 1;
 }

@@ -4,9 +4,9 @@
 
 void RegisterShapeHandlers() {
     // Types 420-424 and every unknown code are drawn as rectangles.
-    for (std::int16_t type : {obj::kRectangle, obj::kFilledRect, std::int16_t{420},
-                              std::int16_t{421}, std::int16_t{422}, std::int16_t{423},
-                              std::int16_t{424}})
+    for (std::int16_t type :
+         {obj::kRectangle, obj::kFilledRect, std::int16_t{420}, std::int16_t{421},
+          std::int16_t{422}, std::int16_t{423}, std::int16_t{424}})
         RegisterObjectHandler(type, RectangleShapeMessage);
     RegisterObjectHandler(obj::kRoundRect, RoundRectShapeMessage);
     RegisterObjectHandler(obj::kFilledRoundRect, RoundRectShapeMessage);

@@ -29,7 +29,8 @@ Corner cornerPixels(const BYTE* record) {
     std::int16_t w = 0, h = 0;
     if (!ReadPair(obj::dataHandle(record), w, h)) return {};
     const DocumentRecord& d = Doc();
-    return Corner{static_cast<LONG>(w) * d.zoomX / 1000, static_cast<LONG>(h) * d.zoomY / 1000};
+    // A block from a damaged file may hold negative sizes: those draw square corners.
+    return Corner{std::max<LONG>(w, 0) * d.zoomX / 1000, std::max<LONG>(h, 0) * d.zoomY / 1000};
 }
 
 void drawRound(HDC dc, const RECT& r, const Corner& c) {
@@ -40,8 +41,7 @@ void drawRound(HDC dc, const RECT& r, const Corner& c) {
 
 void paint(const BYTE* record) {
     ShapeTools tools = MakeShapeTools(record, obj::type(record) == obj::kFilledRoundRect);
-    drawRound(tools.dc, InsetByPen(ScreenRectOf(record), PenPixels(record)),
-              cornerPixels(record));
+    drawRound(tools.dc, InsetByPen(ScreenRectOf(record), PenPixels(record)), cornerPixels(record));
     ReleaseShapeTools(tools);
 }
 
@@ -64,14 +64,17 @@ void editCorner(BYTE* record, const HandleDrag* drag) {
     const LONG id = obj::id(record);
     InvertedDrawing inverted(Doc().viewWindow);
     drawRound(inverted.dc, r, cornerPixels(record));
+    bool moved = false;
     TrackHandle(POINT{drag->x, drag->y}, [&](POINT p) {
         drawRound(inverted.dc, r, cornerPixels(record));
         WritePair(block, cornerFromPixels(r.right - p.x, Doc().zoomX),
                   cornerFromPixels(r.bottom - p.y, Doc().zoomY));
         drawRound(inverted.dc, r, cornerPixels(record));
-    });
+    }, &moved);
     drawRound(inverted.dc, r, cornerPixels(record));
-    if (obj::id(record) == id) RepaintRecord(record);
+    if (!moved || obj::id(record) != id) return;
+    RepaintRecord(record);
+    MarkChanged();
 }
 
 LONG handlePoints(const BYTE* record, void* data) {
@@ -85,8 +88,8 @@ LONG handlePoints(const BYTE* record, void* data) {
 
 LONG drawOutline(const BYTE* record, HDC dc, const LONG* offset) {
     RECT r = ScreenRectOf(record);
-    if (offset) r = RECT{r.left + offset[0], r.top + offset[1], r.right + offset[0],
-                         r.bottom + offset[1]};
+    if (offset)
+        r = RECT{r.left + offset[0], r.top + offset[1], r.right + offset[0], r.bottom + offset[1]};
     drawRound(dc, r, cornerPixels(record));
     return 1;
 }
@@ -103,7 +106,8 @@ LONG RoundRectShapeMessage(BYTE* record, WORD message, WORD arg, void* data) {
     case objmsg::Created:
         obj::setFlagsA(record, obj::flagsA(record) | obj::kFrameHandles);
         // Without memory for the corner block the shape draws with square corners.
-        obj::setDataHandle(record, arg ? static_cast<HGLOBAL>(arg) : NewPair(kNewCorner, kNewCorner));
+        obj::setDataHandle(record,
+                           arg ? static_cast<HGLOBAL>(arg) : NewPair(kNewCorner, kNewCorner));
         if (obj::type(record) == obj::kFilledRoundRect)
             obj::setStyle(record, CurrentDrawingAttributes().fillStyle);
         return 0;

@@ -59,8 +59,7 @@ struct Ruling {
 
 // Horizontal strips from `first` (0: the top edge itself) while they stay inside; calls
 // `extra` with each strip's top.
-template <typename Extra>
-void rows(const Ruling& g, LONG first, const Extra& extra) {
+template <typename Extra> void rows(const Ruling& g, LONG first, const Extra& extra) {
     for (LONG k = first;; ++k) {
         const LONG y = g.r.top + k * g.sy;
         if (y + g.strip > g.r.bottom) break;
@@ -148,8 +147,9 @@ void popupCommand(BYTE* record, WORD command) {
     if (command >= 1 && command <= 4) {
         style = static_cast<BYTE>((style & ~kKindMask) | (command - 1));
     } else {
-        const auto found = std::find_if(std::begin(kSpacings), std::end(kSpacings),
-                                        [command](const Spacing& s) { return s.command == command; });
+        const auto found =
+            std::find_if(std::begin(kSpacings), std::end(kSpacings),
+                         [command](const Spacing& s) { return s.command == command; });
         if (found == std::end(kSpacings)) return;
         style = static_cast<BYTE>((style & ~kSpacingMask) | found->bits);
     }
@@ -167,8 +167,8 @@ LONG RuledAreaShapeMessage(BYTE* record, WORD message, WORD arg, void* data) {
         return 0;
     case objmsg::Created:
         obj::setFlagsA(record, obj::flagsA(record) | obj::kFrameHandles);
-        obj::setFlagsB(record, static_cast<BYTE>((obj::flagsB(record) & ~obj::kRotatable) |
-                                                 obj::kLabelled));
+        obj::setFlagsB(
+            record, static_cast<BYTE>((obj::flagsB(record) & ~obj::kRotatable) | obj::kLabelled));
         obj::setStyle(record, 0);
         return 0;
     case objmsg::SetBounds:

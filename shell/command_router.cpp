@@ -19,6 +19,7 @@
 #include "shell/file_commands.h"
 #include "shell/insert_picture_command.h"
 #include "shell/menu_state.h"
+#include "shell/page_commands.h"
 #include "shell/ruler_commands.h"
 #include "shell/save_commands.h"
 #include "shell/shell_state.h"
@@ -234,6 +235,7 @@ LRESULT dispatch(HWND view, UINT id, LPARAM lParam) {
             DeselectAllCommand();
         return 0;
     }
+    if (HandlePageCommand(view, id, lParam)) return 0;
     if (id >= kFirstUnit && id <= kLastUnit) {
         SetUnit(static_cast<WORD>(id));
         return 0;

@@ -52,6 +52,7 @@ void viewDestroyed(HWND view) {
     DocumentRecord& d = Doc();
     releasePages(d);
     FreeBlock(d.guides);
+    FreeBlock(d.pageHistory);
     ShellState& s = Shell();
     if (s.paperBrush) {
         DeleteObject(s.paperBrush);

@@ -21,13 +21,15 @@ constexpr unsigned kCaption = 1;
 constexpr unsigned kCannotOpen = 12;        // "Die Datei %s kann nicht geöffnet werden!"
 constexpr unsigned kPictureUnreadable = 18; // "Bild %s konnte nicht geladen werden! ..."
 // New objects go this far inside the top left corner of the visible view, as new text boxes
-// of the text import do.
+// of the text import do, but not above or left of the type area (whose top left corner is the
+// origin of document coordinates), so that a page shown whole gets its picture on the paper.
 constexpr LONG kInsetPixels = 32;
 constexpr LONG kTextBoxStartHeight = 1000;
 constexpr int kGrowingTextBox = 1; // the height follows the text
 
 POINT insertionPoint() {
-    return DocFromViewPoint(POINT{kInsetPixels, kInsetPixels});
+    const POINT at = DocFromViewPoint(POINT{kInsetPixels, kInsetPixels});
+    return POINT{at.x > 0 ? at.x : 0, at.y > 0 ? at.y : 0};
 }
 
 void repaintView() {

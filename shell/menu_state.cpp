@@ -22,6 +22,7 @@ constexpr IdRange kAvailable[] = {
     {102, 103},     // save, save as
     {105, 106},     // save all, save all and close
     {109, 111},     // close, new text document, settings
+    {120, 122},     // page modes
     {130, 130},     // page edges
     {207, 207},     // select all
     {216, 216},     // insert picture
@@ -45,7 +46,7 @@ constexpr IdRange kAvailable[] = {
     {805, 805},     // quit help
     {809, 810},     // menu and icon reference
     {900, 907},     // measuring units
-    {1304, 1304},   // page sidebar
+    {1300, 1308},   // pages, master pages, sidebar
     {1500, 1523},   // line widths and line kinds
     {1551, 1559},   // fill patterns and outlines
     {1200, 1231},   // colour table entries
@@ -57,6 +58,7 @@ constexpr IdRange kAvailable[] = {
     {4025, 4025},   // frame showing a path
     {13010, 13010}, // colours exchanged in a tool window
     {12000, 12003}, // arrow keys move the selection
+    {13100, 13171}, // choices in the lists of master pages
     {14000, 14032}, // Alt+letter menu keys
     {17200, 17200}, // popup closed
 };

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kMeasurePopup = 0;
 
-void showAndAlign(HWND view, HWND corner) {
+void showAndAlign(HWND corner) {
     DocumentRecord& d = Doc();
     d.rulerWindow = corner;
     if (!corner) return;
@@ -73,7 +73,7 @@ void OpenDocumentRulers(HWND view) {
     if (d.viewFlags & doc::kVRuler) flags |= rulerflag::kVertical;
     HWND corner = flags ? ToggleRulers(view, flags) : 0;
     if (d.docFlags & doc::kTabRuler) corner = ToggleRulers(view, rulerflag::kParagraph);
-    showAndAlign(view, corner);
+    showAndAlign(corner);
     followShownRulers(corner);
 }
 
@@ -82,7 +82,7 @@ void ToggleRulerCommand(HWND view, UINT id) {
                                                                      : rulerflag::kParagraph;
     const bool hadRulers = Doc().rulerWindow != 0;
     HWND corner = ToggleRulers(view, flag);
-    showAndAlign(view, corner);
+    showAndAlign(corner);
     followShownRulers(corner);
     if (!hadRulers) sendOrigin(corner);
     RelayoutView(view);

@@ -48,9 +48,8 @@ int extentOf(HDC dc, const char* s, int n) {
 class BoxPainter {
 public:
     BoxPainter(const TextPaintContext& pc, TextState& t)
-        : pc_(pc), t_(t), dc_(pc.dc), sx_(t.scaleX), sy_(t.scaleY),
-          box_(t.screenBox), angle_(t.angle),
-          showAll_((t.box.options & kBoxShowAll) && !pc.printing),
+        : pc_(pc), t_(t), dc_(pc.dc), sx_(t.scaleX), sy_(t.scaleY), box_(t.screenBox),
+          angle_(t.angle), showAll_((t.box.options & kBoxShowAll) && !pc.printing),
           ruled_((t.box.options & kBoxPopup111) != 0) {
         const double radians = angle_ / 10.0 * std::numbers::pi / 180.0;
         cos_ = std::cos(radians);
@@ -133,16 +132,16 @@ private:
         style_ = StyleInfoAt(index);
         HFONT font = StyleDisplayFont(index);
         if (font) SelectObject(dc_, font);
-        SetTextColor(dc_, StyleHasColor(style_.style)
-                              ? OutputColor(pc_, StyleColor(style_.style))
-                              : contextColor_);
+        SetTextColor(dc_, StyleHasColor(style_.style) ? OutputColor(pc_, StyleColor(style_.style))
+                                                      : contextColor_);
     }
 
     int baselineOffset(const LineSegment& s) const {
         const BYTE effects = style_.style.effects;
         if (effects & kEffectSuperscript)
             return static_cast<int>(scaled(style_.ascent - s.lineHeight, sy_)) + 1;
-        if (effects & kEffectSubscript) return static_cast<int>(scaled(s.lineHeight - s.ascent, sy_));
+        if (effects & kEffectSubscript)
+            return static_cast<int>(scaled(s.lineHeight - s.ascent, sy_));
         return 0;
     }
 
@@ -227,7 +226,8 @@ private:
     // The text in the paper colour around its place, so that the line under it breaks
     // around the descenders.
     void cutGaps(const std::string& text, LONG x, LONG y, const int* distances) {
-        const int f = std::max(1, std::abs(static_cast<int>(scaled(style_.style.font.lfHeight, sy_))) / 16);
+        const int f =
+            std::max(1, std::abs(static_cast<int>(scaled(style_.style.font.lfHeight, sy_))) / 16);
         withColor(pc_.paper, [&] {
             drawText(text, x, y - 1, distances);
             drawText(text, x, y + 1, distances);
@@ -279,9 +279,8 @@ private:
         drawText(std::string(static_cast<std::size_t>(n), c), x, y, nullptr);
     }
 
-    LONG clampToBox(LONG x) const {
-        return std::min(x, box_.right);
-    }
+    // A symbol that would stand right of the box is drawn at its right edge, inside it.
+    LONG clampToBox(LONG x) const { return std::min(x, box_.right - kSymbolSize); }
 
     void paintSymbols(const LineSegment& s, LONG x, LONG width) {
         const LONG top = lineBottomPx(s) - kSymbolSize;

@@ -269,8 +269,7 @@ bool ReadTextIntoPageBox(const char* path) {
     HGLOBAL block = ReadTextFileAt(path, false);
     if (!block) return false;
     const LONG before = ChainCount(Doc().currentPage.objects);
-    CreateObject(obj::kTextBox, RECT{0, 0, kPageTextWidth, kPageTextHeight}, block,
-                 kPageTextFlags);
+    CreateObject(obj::kTextBox, RECT{0, 0, kPageTextWidth, kPageTextHeight}, block, kPageTextFlags);
     FreeBlock(block);
     return ChainCount(Doc().currentPage.objects) > before;
 }

@@ -151,8 +151,8 @@ private:
                                  ? OutputColor(pc_, paint::StyleColor(style))
                                  : contextColor_);
         ExtTextOut(pc_.dc, static_cast<int>(std::lround(pen_.x)),
-                   static_cast<int>(std::lround(pen_.y)), 0, nullptr, s,
-                   static_cast<UINT>(n), nullptr);
+                   static_cast<int>(std::lround(pen_.y)), 0, nullptr, s, static_cast<UINT>(n),
+                   nullptr);
     }
 
 public:
@@ -200,8 +200,8 @@ std::vector<PathPiece> TracePath(HGLOBAL path, POINT (*toView)(POINT)) {
     std::vector<PointD> view(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         const POINT v = toView ? toView(points[i]) : points[i];
-        view[static_cast<std::size_t>(i)] = PointD{static_cast<double>(v.x),
-                                                    static_cast<double>(v.y)};
+        view[static_cast<std::size_t>(i)] =
+            PointD{static_cast<double>(v.x), static_cast<double>(v.y)};
     }
     curve::FlattenCurve(view.data(), n, 0, -1, collect, &pieces);
     return pieces;
@@ -270,6 +270,8 @@ void PaintPathText(HGLOBAL state, const std::vector<PathPiece>& pieces,
             if (!GoToParagraph(t.paraIndex + 1)) break;
         }
     }
+    // The prefixes were measured with the styles' measuring fonts.
+    ReleaseMeasuringFont();
     RestoreDC(pc.dc, saved);
 }
 

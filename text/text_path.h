@@ -30,8 +30,7 @@ curve::PointD PathPoint(const std::vector<PathPiece>& pieces, double d, double o
 double PathHit(const std::vector<PathPiece>& pieces, const curve::PointD& p);
 
 // Paints the text of the state along the pieces (the text is laid out as one line).
-void PaintPathText(HGLOBAL state, const std::vector<PathPiece>& pieces,
-                   const TextPaintContext& pc);
+void PaintPathText(HGLOBAL state, const std::vector<PathPiece>& pieces, const TextPaintContext& pc);
 
 // The path itself as a one-pixel grey polyline (shown with the box frame on the screen).
 void DrawPath(HDC dc, const std::vector<PathPiece>& pieces);

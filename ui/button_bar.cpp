@@ -14,6 +14,7 @@
 #include "platform/user/messages.h"
 #include "platform/user/resources.h"
 #include "platform/user/update.h"
+#include "platform/user/vkeys.h"
 #include "platform/user/window.h"
 #include "ui/button_bar_internal.h"
 
@@ -211,26 +212,29 @@ void rollingMouseMove(HWND hwnd, BarState& s, LPARAM lParam) {
 
 // The desktop moves a window from the first press on its caption, and would take the second
 // click of a double click with it: the move starts only once the mouse is dragged.
-void pressCaption(HWND hwnd, BarState& s, LPARAM screenPoint) {
+void pressCaption(BarState& s, LPARAM screenPoint) {
     s.captionHeld = true;
     s.captionPressAt = POINT{GET_X_LPARAM(screenPoint), GET_Y_LPARAM(screenPoint)};
-    SetCapture(hwnd);
 }
 
-void dragCaption(HWND hwnd, BarState& s, LPARAM clientPoint) {
+void dragCaption(HWND hwnd, BarState& s, POINT screen) {
     constexpr int kDragStart = 4;
-    POINT p{GET_X_LPARAM(clientPoint), GET_Y_LPARAM(clientPoint)};
-    ClientToScreen(hwnd, &p);
-    if (std::abs(p.x - s.captionPressAt.x) + std::abs(p.y - s.captionPressAt.y) < kDragStart)
+    if (!(GetKeyState(VK_LBUTTON) & 0x8000)) { // released somewhere else
+        s.captionHeld = false;
         return;
+    }
+    int distance =
+        std::abs(screen.x - s.captionPressAt.x) + std::abs(screen.y - s.captionPressAt.y);
+    if (distance < kDragStart) return;
     s.captionHeld = false;
-    ReleaseCapture();
+    if (GetCapture() == hwnd) ReleaseCapture();
     SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE, 0);
 }
 
-void releaseCaption(HWND hwnd, BarState& s) {
-    s.captionHeld = false;
-    if (GetCapture() == hwnd && !s.moment && !s.justRolled) ReleaseCapture();
+POINT screenOf(HWND hwnd, LPARAM clientPoint) {
+    POINT p{GET_X_LPARAM(clientPoint), GET_Y_LPARAM(clientPoint)};
+    ClientToScreen(hwnd, &p);
+    return p;
 }
 
 void captionDoubleClick(HWND hwnd) {
@@ -291,14 +295,20 @@ int LoadButtonBar(HWND hwnd, const char* picture, const char* layoutName, WORD f
         if (bitmap) DeleteObject(bitmap);
         return 0;
     }
+    return SetButtonBar(hwnd, bitmap, std::move(*layout), flags);
+}
+
+int SetButtonBar(HWND hwnd, HBITMAP picture, ButtonBarLayout layout, WORD flags) {
+    BITMAP info{};
+    if (!IsWindow(hwnd) || !GetObject(picture, sizeof info, &info)) return 0;
     BarState& s = bars()[hwnd];
-    if (s.picture) DeleteObject(s.picture);
-    s.picture = bitmap;
-    s.pictureSize = size;
-    s.layout = std::move(*layout);
+    if (s.picture && s.picture != picture) DeleteObject(s.picture);
+    s.picture = picture;
+    s.pictureSize = SIZE{info.bmWidth, info.bmHeight};
+    s.layout = std::move(layout);
     s.pressedElement = -1;
-    SetProp(hwnd, "bmp", bitmap);
-    setSize(hwnd, SIZE{size.cx, (flags & barflag::kRolledUp) ? 0 : size.cy});
+    SetProp(hwnd, "bmp", picture);
+    setSize(hwnd, SIZE{s.pictureSize.cx, (flags & barflag::kRolledUp) ? 0 : s.pictureSize.cy});
     if (flags & barflag::kCentred) {
         RECT r = windowRect(hwnd);
         SetWindowPos(hwnd, 0, (screenWidth() - (r.right - r.left)) / 2,
@@ -531,7 +541,7 @@ bool ButtonBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r
         return true;
     case WM_MOUSEMOVE:
         if (s && s->captionHeld)
-            dragCaption(hwnd, *s, lParam);
+            dragCaption(hwnd, *s, screenOf(hwnd, lParam));
         else if (s && s->pressedElement >= 0)
             TrackElement(hwnd, *s, lParam);
         else if (s && GetCapture() == hwnd)
@@ -540,27 +550,31 @@ bool ButtonBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
         if (s && s->captionHeld)
-            releaseCaption(hwnd, *s);
+            s->captionHeld = false;
         else if (s && s->pressedElement >= 0)
             ReleaseElement(hwnd, *s, lParam);
         return true;
     case WM_NCLBUTTONDOWN:
         if (s && wParam == static_cast<WPARAM>(HTCAPTION)) {
-            pressCaption(hwnd, *s, lParam);
+            pressCaption(*s, lParam);
             return true;
         }
         return false;
     case WM_NCLBUTTONUP:
-        if (s && s->captionHeld) releaseCaption(hwnd, *s);
+        if (s) s->captionHeld = false;
         return false;
     case WM_NCLBUTTONDBLCLK:
         if (wParam == static_cast<WPARAM>(HTCAPTION) || wParam == static_cast<WPARAM>(HTSYSMENU)) {
-            if (s) releaseCaption(hwnd, *s);
+            if (s) s->captionHeld = false;
             captionDoubleClick(hwnd);
             return true;
         }
         return false;
     case WM_NCMOUSEMOVE:
+        if (s && s->captionHeld) {
+            dragCaption(hwnd, *s, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return true;
+        }
         if (s && s->justRolled && GetCapture() != hwnd) s->justRolled = false; // capture lost
         if (s && !s->moment && !s->justRolled && programActive() && IsRolledUp(hwnd) &&
             wParam == static_cast<WPARAM>(HTCAPTION))

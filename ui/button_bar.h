@@ -63,6 +63,8 @@ HWND CreateToolWindow(HWND owner, const char* className, WNDPROC proc, const cha
 // Loads picture and layout into the window and sizes it to the picture. 1 on success, 0 when a
 // resource is missing or damaged (the window keeps what it had).
 int LoadButtonBar(HWND hwnd, const char* picture, const char* layout, WORD flags);
+// The same with a picture (a device bitmap the window takes over) and a layout at hand.
+int SetButtonBar(HWND hwnd, HBITMAP picture, ButtonBarLayout layout, WORD flags);
 
 // Element access by command id; the set calls repaint the element.
 int SetElementData(HWND hwnd, WORD command, const WORD* data, int length);

@@ -187,10 +187,6 @@ bool DrawOwnCaption(HWND hwnd) {
     fill(hdc, cap, window.bottom - window.top < kGreyCaptionBelow ? kDarkGrey : kLightGrey);
     FrameRect(hdc, &cap, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     line(hdc, 0, cap.bottom - 1, width, cap.bottom - 1, kBlack);
-    SetPixel(hdc, 0, 0, kLightGrey);
-    SetPixel(hdc, width - 1, 0, kLightGrey);
-    SetPixel(hdc, 1, 1, kBlack);
-    SetPixel(hdc, width - 2, 1, kBlack);
     RECT text = cap;
     if (static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)) & WS_SYSMENU) {
         int box = GetSystemMetrics(SM_CXSIZE);
@@ -201,6 +197,11 @@ bool DrawOwnCaption(HWND hwnd) {
         fill(hdc, RECT{4, mid - 1, box - 3, mid + 1}, kBlack);
         text.left = box + 1;
     }
+    // The rounded upper corners, over the system-menu box.
+    SetPixel(hdc, 0, 0, kLightGrey);
+    SetPixel(hdc, width - 1, 0, kLightGrey);
+    SetPixel(hdc, 1, 1, kBlack);
+    SetPixel(hdc, width - 2, 1, kBlack);
     char title[128];
     GetWindowText(hwnd, title, sizeof title);
     SetTextColor(hdc, GetSysColor(COLOR_CAPTIONTEXT));

@@ -125,14 +125,18 @@ void openLabelPopup(HWND view, BYTE* record) {
     ReleaseCapture();
     HMENU menu = 0;
     const LONG index = DispatchObjectMessage(record, objmsg::GetPopup, 0, &menu);
-    if (!menu) return;
-    HMENU popup = GetSubMenu(menu, static_cast<int>(index));
+    // Answer 0 with a menu handed out: the menu is itself the popup (bitmap objects, "PO" 0).
+    HMENU popup = !menu ? 0 : index > 0 ? GetSubMenu(menu, static_cast<int>(index)) : menu;
+    if (!popup) {
+        if (menu) DestroyMenu(menu);
+        return;
+    }
     const RECT r = RecordViewRect(record);
     POINT corner{r.left, r.top};
     ClientToScreen(view, &corner);
     HWND frame = Doc().frameWindow;
     if (hooks().setPopupObject) hooks().setPopupObject(ChainIndexOf(record) + 1);
-    if (popup) TrackPopupMenu(popup, 0, corner.x, corner.y, 0, frame, nullptr);
+    TrackPopupMenu(popup, 0, corner.x, corner.y, 0, frame, nullptr);
     DestroyMenu(menu);
     PostMessage(frame, WM_COMMAND, kPopupClosed, 0);
 }
@@ -229,6 +233,7 @@ bool HandleViewMouse(HWND view, UINT msg, WPARAM wParam, LPARAM lParam) {
             SetZoom(at.x, at.y, msg == WM_LBUTTONDOWN ? zoomcmd::kMagnifyIn : zoomcmd::kMagnifyOut);
         return true;
     }
+    if ((msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) && PressOnGuide(view, msg, at)) return true;
     HandleMouseDown(view, msg, wParam, at);
     return true;
 }

@@ -34,6 +34,13 @@ void MoveCrosshair(const POINT* at);
 // Takes the crosshair off the view before it is painted over or scrolled.
 void RemoveCrosshair();
 
+// The guide line within a pixel of the view point (text and select tool, guides not fixed):
+// 1 horizontal, 2 vertical, 0 none; `item` receives its chain item.
+int GuideAt(POINT at, BYTE** item);
+// A press on a guide line takes it away; with the left button a new one is dragged to the
+// release point. False when no guide is there.
+bool PressOnGuide(HWND view, UINT msg, POINT at);
+
 // ---- Edits started by a press (tracking_edits.cpp, mouse_create.cpp) -----------------------
 // Moves the marked records; `unionBounds` is the union of their bounds in document units.
 void MoveSelection(HWND view, POINT start, const RECT& unionBounds);

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr LONG kGuideMarker = 0x7FFFFFFF;
 constexpr int kCrosshairLength = 1024;
 constexpr UINT kStatusColour = 102; // "RGB: (%i,%i,%i)%%"
 
@@ -55,25 +54,6 @@ void setNumbered(LONG number) {
         SetProgramCursor(kNumberedCursors[number]);
 }
 
-// A guide line within one pixel: 1 for a horizontal guide, 2 for a vertical one, else 0.
-int guideAt(POINT at) {
-    const DocumentRecord& d = Doc();
-    if (d.fileFlags & doc::kGuidesFixed) return 0;
-    if (d.tool != tool::kText && d.tool != tool::kSelect) return 0;
-    for (BYTE* item = ChainFirst(d.guides); item; item = ChainNext(item)) {
-        if (ChainItemLength(item) < 8) continue;
-        const LONG x = bytes::getI32(item), y = bytes::getI32(item + 4);
-        if (x == kGuideMarker) {
-            const LONG py = DocRectToView(RECT{0, y, 0, y}).top;
-            if (std::abs(at.y - py) <= 1) return 1;
-        } else if (y == kGuideMarker) {
-            const LONG px = DocRectToView(RECT{x, 0, x, 0}).left;
-            if (std::abs(at.x - px) <= 1) return 2;
-        }
-    }
-    return 0;
-}
-
 void showColourUnder(POINT at) {
     HWND view = Doc().viewWindow;
     HDC dc = GetDC(view);
@@ -107,7 +87,7 @@ void invertCrosshair(HWND view, POINT at) {
 void UpdateCursor(POINT at) {
     const DocumentRecord& d = Doc();
     const WORD current = d.tool;
-    if (const int guide = guideAt(at)) {
+    if (const int guide = GuideAt(at, nullptr)) {
         setStandard(guide == 1 ? IDC_SIZENS : IDC_SIZEWE);
         return;
     }

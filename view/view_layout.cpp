@@ -44,6 +44,34 @@ int sidebarWidth(const DocumentRecord& d) {
     return boxes * 20 + 12;
 }
 
+// The document point under the rulers' zero point, taken before a layout and put back under it
+// afterwards, however the layout moved, scrolled or zoomed the page.
+struct RulerZero {
+    bool shown = false;
+    POINT view{};
+    POINT document{};
+};
+
+RulerZero rulerZero() {
+    RulerZero z;
+    HWND ruler = Doc().rulerWindow;
+    z.shown = ruler && IsWindow(ruler) &&
+              SendMessage(ruler, kRulerGetZero, 0, reinterpret_cast<LPARAM>(&z.view)) != 0;
+    if (z.shown) z.document = DocFromViewPoint(z.view);
+    return z;
+}
+
+void keepRulerZero(const RulerZero& before) {
+    HWND ruler = Doc().rulerWindow;
+    if (!before.shown || !ruler || !IsWindow(ruler)) return;
+    const RECT at = DocRectToView(RECT{before.document.x, before.document.y, 0, 0});
+    POINT now{};
+    SendMessage(ruler, kRulerGetZero, 0, reinterpret_cast<LPARAM>(&now));
+    if (now.x != at.left || now.y != at.top)
+        SendMessage(ruler, kRulerZoomed, 0,
+                    MAKELPARAM(static_cast<WORD>(at.left), static_cast<WORD>(at.top)));
+}
+
 void tellRuler(UINT msg, LONG dx, LONG dy) {
     HWND ruler = Doc().rulerWindow;
     if (ruler && IsWindow(ruler))
@@ -133,6 +161,8 @@ void LayoutView(int mode) {
     RECT extent = ViewExtent();
     bool forced = mode == layoutmode::kRepaint || mode == layoutmode::kPageMode;
     const bool opened = (d.docFlags & doc::kOpened) != 0;
+    const RulerZero zero = rulerZero();
+    const WORD zoomBefore = d.zoomX;
     if (opened) updateBandsAndFit(d, c, extent, forced);
 
     const POINT oldOrigin{d.originX, d.originY};
@@ -172,10 +202,8 @@ void LayoutView(int mode) {
     } else if (originMoved) {
         ScrollWindow(view, oldOrigin.x - d.originX, oldOrigin.y - d.originY, nullptr, nullptr);
     }
-    // The rulers' zero point moves with the page, however the view was repainted.
-    const LONG shiftX = (oldOrigin.x + oldScrollX) - (d.originX + d.scrollX);
-    const LONG shiftY = (oldOrigin.y + oldScrollY) - (d.originY + d.scrollY);
-    if (shiftX != 0 || shiftY != 0) tellRuler(kRulerScrolled, shiftX, shiftY);
+    keepRulerZero(zero);
+    if (zero.shown && d.zoomX != zoomBefore) SetUnit(d.unit); // a fit mode changed the zoom
 }
 
 int ZoomCommandPercent(WORD command, int currentPercent) {
@@ -223,11 +251,7 @@ void SetZoom(int x, int y, WORD command) {
     }
     const POINT remembered = DocFromViewPoint(POINT{x, y});
     // The document point under the ruler's zero point stays under it after the zoom.
-    POINT zeroView{};
-    const bool hasZero = d.rulerWindow && IsWindow(d.rulerWindow) &&
-                         SendMessage(d.rulerWindow, kRulerGetZero, 0,
-                                     reinterpret_cast<LPARAM>(&zeroView)) != 0;
-    const POINT zeroDoc = DocFromViewPoint(zeroView);
+    const RulerZero zero = rulerZero();
     d.zoomX = d.zoomY = static_cast<WORD>(percent * 3);
     LayoutView(layoutmode::kNoScroll);
     const Size v = clientSize(d.viewWindow);
@@ -235,11 +259,8 @@ void SetZoom(int x, int y, WORD command) {
     d.scrollX = std::max<LONG>(d.scrollX + DocToPixelX(remembered.x - centre.x), 0) / 8 * 8;
     d.scrollY = std::max<LONG>(d.scrollY + DocToPixelY(remembered.y - centre.y), 0);
     LayoutView(layoutmode::kRepaint);
-    if (hasZero) {
-        const RECT at = DocRectToView(RECT{zeroDoc.x, zeroDoc.y, zeroDoc.x, zeroDoc.y});
-        tellRuler(kRulerZoomed, at.left, at.top);
-        SetUnit(Doc().unit); // the scales follow the zoom
-    }
+    keepRulerZero(zero);
+    if (zero.shown) SetUnit(Doc().unit); // the scales follow the zoom
 }
 
 void ScrollViewTo(LONG x, LONG y, bool blit) {

@@ -25,15 +25,24 @@ struct Kind {
 // Filled with a black outline, hatched (five hatches), outlined, rotated, round, pies, lines
 // solid, dashed and with arrowheads, ruled areas.
 constexpr Kind kKinds[] = {
-    {obj::kFilledRect, 0x10, 0, 0},       {obj::kFilledRect, 0x11, 0, 0},
-    {obj::kFilledRect, 0x12, 0, 0},       {obj::kFilledRect, 0x13, 0, 0},
-    {obj::kFilledRect, 0x14, 0, 0},       {obj::kFilledRect, 0x15, 0, 0},
-    {obj::kRectangle, 0, 10, 0},          {obj::kFilledRect, 0x20, 5, 300},
-    {obj::kFilledEllipse, 0x10, 0, 0},    {obj::kFilledEllipse, 0x00, 0, 450},
-    {obj::kEllipse, 0, 8, 0},             {obj::kFilledRoundRect, 0x10, 0, 0},
-    {obj::kFilledPie, 0x10, 0, 0},        {obj::kLine, 0, 10, 0},
-    {obj::kLine, 2, 5, 0},                {obj::kLine, 7, 0, 0},
-    {obj::kLine, 6, 10, 0},               {obj::kRuledArea, 0x04, 0, 0},
+    {obj::kFilledRect, 0x10, 0, 0},
+    {obj::kFilledRect, 0x11, 0, 0},
+    {obj::kFilledRect, 0x12, 0, 0},
+    {obj::kFilledRect, 0x13, 0, 0},
+    {obj::kFilledRect, 0x14, 0, 0},
+    {obj::kFilledRect, 0x15, 0, 0},
+    {obj::kRectangle, 0, 10, 0},
+    {obj::kFilledRect, 0x20, 5, 300},
+    {obj::kFilledEllipse, 0x10, 0, 0},
+    {obj::kFilledEllipse, 0x00, 0, 450},
+    {obj::kEllipse, 0, 8, 0},
+    {obj::kFilledRoundRect, 0x10, 0, 0},
+    {obj::kFilledPie, 0x10, 0, 0},
+    {obj::kLine, 0, 10, 0},
+    {obj::kLine, 2, 5, 0},
+    {obj::kLine, 7, 0, 0},
+    {obj::kLine, 6, 10, 0},
+    {obj::kRuledArea, 0x04, 0, 0},
 };
 
 std::string colourText(COLORREF c) {
@@ -72,7 +81,8 @@ std::string hatchDefs() {
     for (int i = 1; i <= 5; ++i)
         s += std::string("<pattern id='") + kHatchIds[i] +
              "' width='8' height='8' patternUnits='userSpaceOnUse'><rect width='8' height='8' "
-             "fill='#fff'/>" + lines[i] + "</pattern>\n";
+             "fill='#fff'/>" +
+             lines[i] + "</pattern>\n";
     return s + "</defs>\n";
 }
 
@@ -82,18 +92,19 @@ std::string rectangleSvg(const BYTE* r, const RECT& px) {
     const bool filled = type != obj::kRectangle && type != obj::kEllipse;
     const BYTE pattern = style & 0x0F;
     const std::string colour = colourText(obj::color(r));
-    std::string fill = !filled                       ? "none"
-                       : pattern >= 1 && pattern <= 5 ? std::string("url(#") + kHatchIds[pattern] + ")"
-                                                      : colour;
+    std::string fill = !filled ? "none"
+                       : pattern >= 1 && pattern <= 5
+                           ? std::string("url(#") + kHatchIds[pattern] + ")"
+                           : colour;
     const double pen = std::max<LONG>(LineWidthPixels(obj::lineWidth(r)), 1);
     std::string stroke = !filled || (style & 0xF0) == 0x20 ? colour
-                         : (style & 0xF0) == 0x10           ? std::string("#000")
-                                                            : std::string("none");
+                         : (style & 0xF0) == 0x10          ? std::string("#000")
+                                                           : std::string("none");
     const double w = px.right - px.left, h = px.bottom - px.top;
     const double cx = px.left + w / 2, cy = px.top + h / 2;
     std::string shape;
-    std::string common = "fill='" + fill + "' stroke='" + stroke + "' stroke-width='" +
-                         number(pen) + "'";
+    std::string common =
+        "fill='" + fill + "' stroke='" + stroke + "' stroke-width='" + number(pen) + "'";
     if (obj::rotation(r) != 0)
         common += " transform='rotate(" + number(-obj::rotation(r) / 10.0) + " " + number(cx) +
                   " " + number(cy) + ")'";
@@ -114,8 +125,8 @@ std::string pieSvg(const BYTE* r, const RECT& px) {
         const double a = tenths * std::numbers::pi / 1800;
         return number(cx - rx * std::sin(a)) + " " + number(cy - ry * std::cos(a));
     };
-    return "<path d='M" + number(cx) + " " + number(cy) + "L" + at(-450) + "A" + number(rx) +
-           " " + number(ry) + " 0 0 0 " + at(0) + "Z' fill='" + colourText(obj::color(r)) +
+    return "<path d='M" + number(cx) + " " + number(cy) + "L" + at(-450) + "A" + number(rx) + " " +
+           number(ry) + " 0 0 0 " + at(0) + "Z' fill='" + colourText(obj::color(r)) +
            "' stroke='#000'/>\n";
 }
 
@@ -135,9 +146,9 @@ std::string lineSvg(const BYTE* r) {
     const std::string marker = shape::IsArrowKind(obj::style(r))
                                    ? " marker-end='url(#head)' marker-start='url(#tail)'"
                                    : "";
-    return "<line x1='" + number(a.x) + "' y1='" + number(a.y) + "' x2='" + number(b.x) +
-           "' y2='" + number(b.y) + "' stroke='" + colourText(obj::color(r)) +
-           "' stroke-width='" + number(pen) + "'" + dash + marker + "/>\n";
+    return "<line x1='" + number(a.x) + "' y1='" + number(a.y) + "' x2='" + number(b.x) + "' y2='" +
+           number(b.y) + "' stroke='" + colourText(obj::color(r)) + "' stroke-width='" +
+           number(pen) + "'" + dash + marker + "/>\n";
 }
 
 std::string ruledSvg(const BYTE* r, const RECT& px) {

@@ -65,7 +65,8 @@ bool readHeader(ByteReader& in, BmpHeader& h) {
     return h.headerSize == 40 || in.seek(start + h.headerSize);
 }
 
-bool validHeader(BmpHeader& h) {
+// Whether the engine can hold the picture; fills in the masks of plain 16- and 32-bit pixels.
+bool acceptHeader(BmpHeader& h) {
     if (h.planes != 1 || h.width <= 0 || h.height == 0) return false;
     if (h.width > kMaxPictureSide || h.height > kMaxPictureSide || h.height < -65535) return false;
     switch (h.depth) {
@@ -211,7 +212,7 @@ HGLOBAL ReadBmp(const std::uint8_t* data, std::size_t size) {
         bitsOffset = in.u32le();
     }
     BmpHeader h;
-    if (!readHeader(in, h) || !validHeader(h)) return 0;
+    if (!readHeader(in, h) || !acceptHeader(h)) return 0;
 
     const unsigned depth = h.depth <= 8 ? h.depth : 24;
     const unsigned tableSize = h.depth <= 8 ? 1u << h.depth : 0u;

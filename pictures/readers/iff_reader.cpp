@@ -66,8 +66,8 @@ struct SpreadTable {
 };
 
 // Adds planes [first, first + count) (count <= 8) of one row as bits 0.. of 8-bit values.
-void mergePlanes(const std::uint8_t* planes, std::size_t planeBytes, unsigned first,
-                 unsigned count, std::uint8_t* values) {
+void mergePlanes(const std::uint8_t* planes, std::size_t planeBytes, unsigned first, unsigned count,
+                 std::uint8_t* values) {
     static const SpreadTable spread;
     std::memset(values, 0, planeBytes * 8);
     for (unsigned k = 0; k < count; ++k) {
@@ -98,8 +98,7 @@ bool decodeBody(const Ilbm& f, PictureBuilder& out) {
     std::uint8_t colour[3] = {f.cmap[0][0], f.cmap[0][1], f.cmap[0][2]};
     for (std::uint32_t y = 0; y < f.height; ++y) {
         for (unsigned k = 0; k < storedPlanes; ++k)
-            if (!decodePlaneRow(in, f.compression == 1, planes.data() + k * planeBytes,
-                                planeBytes))
+            if (!decodePlaneRow(in, f.compression == 1, planes.data() + k * planeBytes, planeBytes))
                 return false;
         std::uint8_t* row = out.row(y);
         if (trueColour) {
@@ -123,10 +122,18 @@ bool decodeBody(const Ilbm& f, PictureBuilder& out) {
             const unsigned v = values[x];
             const std::uint8_t level = static_cast<std::uint8_t>((v & 15) * 17);
             switch (v >> 4) {
-            case 0: std::memcpy(colour, f.cmap[v], 3); break;
-            case 1: colour[2] = level; break;
-            case 2: colour[0] = level; break;
-            default: colour[1] = level; break;
+            case 0:
+                std::memcpy(colour, f.cmap[v], 3);
+                break;
+            case 1:
+                colour[2] = level;
+                break;
+            case 2:
+                colour[0] = level;
+                break;
+            default:
+                colour[1] = level;
+                break;
             }
             row[0] = colour[2];
             row[1] = colour[1];

@@ -1,12 +1,12 @@
 #include "pictures/readers/raster_file.h"
 
 #include <cctype>
+#include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <cstring>
-#include <string>
 #include <vector>
 
 #include "pictures/dib.h"
@@ -25,7 +25,6 @@ std::string upper(std::string_view text) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
-
 
 // The file's bytes, mapped rather than copied where the system allows.
 class FileBytes {
@@ -139,6 +138,11 @@ WORD ReadRasterFile(const char* path) {
     if (kind == pictures::RasterKind::None) return kRasterNotAPicture;
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return kRasterNotAPicture;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) { // a folder is no file to open
+        ::close(fd);
+        return kRasterNotAPicture;
+    }
     pictures::FileBytes file;
     const bool loaded = file.load(fd);
     ::close(fd);

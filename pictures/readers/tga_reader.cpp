@@ -1,5 +1,6 @@
 // Targa pictures: colour-mapped, true-colour (15/16, 24, 32 bits) and grey, raw or run-length
 // coded, with the origin at either corner. Every kind becomes a 24-bit picture.
+#include <cstring>
 #include <vector>
 
 #include "pictures/readers/format_readers.h"
@@ -125,9 +126,21 @@ HGLOBAL ReadTga(const std::uint8_t* data, std::size_t size) {
     const std::uint8_t* p = in.here();
     const std::uint8_t* end = p + in.remaining();
     if (!t.runLength) {
-        while (index < pixels) {
-            store(colourOf(t, p));
-            p += step;
+        // Raw rows, one at a time; 24-bit rows are already blue, green, red.
+        for (std::uint32_t r = 0; r < height; ++r) {
+            std::uint8_t* row = topDown ? out.row(r) : out.storedRow(r);
+            if (t.type == kTrueColour && t.pixelBytes == 3 && !rightToLeft) {
+                std::memcpy(row, p, 3 * std::size_t{width});
+                p += 3 * std::size_t{width};
+                continue;
+            }
+            for (std::uint32_t i = 0; i < width; ++i, p += step) {
+                const Bgr c = colourOf(t, p);
+                std::uint8_t* to = row + 3 * std::size_t{rightToLeft ? width - 1 - i : i};
+                to[0] = c.b;
+                to[1] = c.g;
+                to[2] = c.r;
+            }
         }
         return out.release();
     }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 
 #include "pictures/tiff/tiff_decoders.h"
 
@@ -7,27 +8,22 @@ namespace {
 
 constexpr unsigned kClear = 256, kEnd = 257, kFirstFree = 258, kMaxCodes = 4096;
 
-struct Table {
-    std::uint16_t prefix[kMaxCodes];
-    std::uint8_t suffix[kMaxCodes];
-    std::uint8_t first[kMaxCodes];
-    std::uint16_t length[kMaxCodes];
+// Every string of the table has been written out before: an entry is where and how long.
+struct Entry {
+    std::size_t position;
+    std::uint32_t length;
 };
 
-// `early`: the width grows one code before the next power of two, as standard TIFF LZW
-// does; the old variant grows at the power of two and reads codes from the low bits first.
+// The standard coder grows the code width one code before the next power of two; the old
+// variant grows at the power of two and reads codes from the low bits first.
 template <bool msbFirst>
 std::size_t decode(const std::uint8_t* in, std::size_t size, std::uint8_t* out,
                    std::size_t capacity) {
     constexpr unsigned early = msbFirst ? 1 : 0;
-    Table t;
-    for (unsigned c = 0; c < 256; ++c) {
-        t.prefix[c] = 0;
-        t.suffix[c] = t.first[c] = static_cast<std::uint8_t>(c);
-        t.length[c] = 1;
-    }
+    Entry table[kMaxCodes];
     unsigned width = 9, next = kFirstFree;
-    int previous = -1;
+    bool havePrevious = false;
+    Entry previous{0, 0};
     std::uint64_t buffer = 0;
     unsigned buffered = 0;
     std::size_t pos = 0, written = 0;
@@ -51,34 +47,35 @@ std::size_t decode(const std::uint8_t* in, std::size_t size, std::uint8_t* out,
         if (code == kClear) {
             width = 9;
             next = kFirstFree;
-            previous = -1;
+            havePrevious = false;
             continue;
         }
-        if (code == kEnd || code > next || (code == next && previous < 0)) break;
-        if (previous >= 0 && next < kMaxCodes) {
-            const unsigned p = static_cast<unsigned>(previous);
-            t.prefix[next] = static_cast<std::uint16_t>(p);
-            t.first[next] = t.first[p];
-            t.suffix[next] = code == next ? t.first[p] : t.first[code];
-            t.length[next] = static_cast<std::uint16_t>(t.length[p] + 1);
-            ++next;
+        if (code == kEnd || code > next || (code == next && !havePrevious)) break;
+        if (code == next && next == kMaxCodes) break; // the table is full: no such entry
+        const std::size_t room = capacity - written;
+        Entry current{written, 1};
+        if (code < 256) {
+            out[written] = static_cast<std::uint8_t>(code);
+        } else if (code < next) {
+            const Entry e = table[code];
+            current.length = e.length;
+            std::memcpy(out + written, out + e.position, std::min<std::size_t>(e.length, room));
+        } else {
+            // The entry being made: the previous string and its own first byte.
+            current.length = previous.length + 1;
+            const std::size_t n = std::min<std::size_t>(previous.length, room);
+            std::memcpy(out + written, out + previous.position, n);
+            if (room > previous.length) out[written + previous.length] = out[previous.position];
+        }
+        if (havePrevious && next < kMaxCodes) {
+            // The new entry is the previous string followed by this one's first byte, which
+            // is exactly what lies at the previous string's place in the output.
+            table[next++] = {previous.position, previous.length + 1};
             if (next + early >= (1u << width) && width < 12) ++width;
-        } else if (code == next) {
-            break;
         }
-        const unsigned n = t.length[code];
-        unsigned c = code;
-        std::size_t end = written + n;
-        while (end > capacity) {
-            c = t.prefix[c];
-            --end;
-        }
-        for (std::size_t i = end; i > written;) {
-            out[--i] = t.suffix[c];
-            c = t.prefix[c];
-        }
-        written = end;
-        previous = static_cast<int>(code);
+        written += std::min<std::size_t>(current.length, room);
+        previous = current;
+        havePrevious = true;
     }
     return written;
 }

@@ -186,20 +186,23 @@ bool decodeSegment(const TiffDirectory& d, const std::uint8_t* data, std::size_t
                    std::uint32_t width, std::uint32_t rows, std::size_t rowBytes,
                    std::vector<std::uint8_t>& out) {
     const std::size_t capacity = rowBytes * rows;
+    out.resize(capacity);
+    std::size_t written = 0;
     switch (d.compression) {
     case kNone:
-        std::memcpy(out.data(), data, std::min(size, capacity));
-        return true;
+        written = std::min(size, capacity);
+        std::memcpy(out.data(), data, written);
+        break;
     case kLzw:
-        tiff::DecodeLzwStrip(data, size, out.data(), capacity);
-        return true;
+        written = tiff::DecodeLzwStrip(data, size, out.data(), capacity);
+        break;
     case kDeflate:
     case kDeflateOld:
-        tiff::InflateStrip(data, size, out.data(), capacity);
-        return true;
+        written = tiff::InflateStrip(data, size, out.data(), capacity);
+        break;
     case kPackBits:
-        tiff::DecodePackBitsStrip(data, size, out.data(), rowBytes, rows);
-        return true;
+        written = tiff::DecodePackBitsStrip(data, size, out.data(), rowBytes, rows);
+        break;
     case kHuffman:
     case kGroup3:
     case kGroup4: {
@@ -214,6 +217,9 @@ bool decodeSegment(const TiffDirectory& d, const std::uint8_t* data, std::size_t
     default:
         return false;
     }
+    // What the data did not reach is zero.
+    std::memset(out.data() + written, 0, capacity - written);
+    return true;
 }
 
 bool undoPredictor(const TiffDirectory& d, const Layout& l, bool bigEndian, std::uint8_t* row,
@@ -344,7 +350,6 @@ HGLOBAL ReadTiff(const std::uint8_t* data, std::size_t size) {
                 reverseBits(raw);
                 source = raw.data();
             }
-            segment.assign(rowBytes * rows, 0);
             if (!decodeSegment(d, source, static_cast<std::size_t>(count), segmentWidth, rows,
                                rowBytes, segment))
                 return 0;

@@ -74,68 +74,11 @@ int textWidth(const QFontMetrics& metrics, const char* text, int length) {
 
 using namespace platform::gdi;
 
+// One drawing path for all text: ExtTextOut without distances applies the character extra, the
+// justification and the font's escapement as well.
 BOOL TextOut(HDC hdc, int x, int y, const char* text, int length) {
-    Drawing d(hdc);
-    if (!d.dc || !text || length < 0) return FALSE;
-    DcState& st = d.dc->state;
-    const FontData& fd = fontOf(*d.dc);
-    const FontMetricsTable& fm = metricsOf(fd);
-    int width = textWidth(fd, text, length);
-    POINT logical = (st.textAlign & TA_UPDATECP) ? st.position : POINT{x, y};
-    POINT dev = toDevice(st, logical);
-    int left = dev.x;
-    switch (st.textAlign & TA_CENTER) {
-    case TA_RIGHT:
-        left -= width;
-        break;
-    case TA_CENTER:
-        left -= width / 2;
-        break;
-    default:
-        break;
-    }
-    int top = dev.y;
-    switch (st.textAlign & TA_BASELINE) {
-    case TA_BASELINE:
-        top -= fm.ascent;
-        break;
-    case TA_BOTTOM:
-        top -= fm.ascent + fm.descent;
-        break;
-    default:
-        break;
-    }
-    if (st.textAlign & TA_UPDATECP) {
-        int advance = (st.textAlign & TA_CENTER) == TA_RIGHT ? -width : width;
-        if ((st.textAlign & TA_CENTER) != TA_CENTER) st.position.x += advance;
-    }
-    if (!d.surface.valid() || length == 0) return TRUE;
-    QPoint o = d.surface.origin;
-    QRect cell(left + o.x(), top + o.y(), width, fm.ascent + fm.descent);
-    if (st.bkMode == OPAQUE) fillRop3(d.surface, cell, Fill::of(pixelOf(st.bkColor)), 0xF0);
-    QPainter p(d.surface.image);
-    QRegion clip;
-    for (const Band& band : d.surface.clip.bands)
-        for (const Span& sp : band.spans)
-            clip += QRect(sp.left, band.top, sp.right - sp.left, band.bottom - band.top);
-    p.setClipRegion(clip);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
-    p.setFont(fd.font);
-    p.setPen(QColor(
-        pixelOf(d.surface.mono ? (st.textColor == st.bkColor ? 0xFFFFFF : 0) : st.textColor)));
-    int pen = cell.left();
-    int baseline = cell.top() + fm.ascent;
-    // Each character at its whole-pixel position, so what is drawn matches GetTextExtent.
-    for (int i = 0; i < length; ++i) {
-        BYTE c = static_cast<BYTE>(text[i]);
-        p.drawText(QPoint(pen, baseline),
-                   QString(QChar(static_cast<char16_t>(codepage::ansiToUnicode(c)))));
-        pen += fm.advances[c];
-    }
-    p.end();
-    d.touch(cell);
-    return TRUE;
+    if (!findDc(hdc) || !text || length < 0) return FALSE;
+    return ExtTextOut(hdc, x, y, 0, nullptr, text, static_cast<UINT>(length), nullptr);
 }
 
 BOOL GetTextExtentPoint(HDC hdc, const char* text, int length, SIZE* size) {

@@ -60,8 +60,7 @@ QRect deviceRect(const DcState& st, const RECT& r, QPoint origin) {
 
 QColor textPen(const Surface& s, const DcState& st) {
     COLORREF c = resolveColor(st.palette, st.textColor);
-    if (s.mono)
-        c = GetRValue(c) + GetGValue(c) + GetBValue(c) >= 3 * 128 ? RGB(255, 255, 255) : 0;
+    if (s.mono) c = GetRValue(c) + GetGValue(c) + GetBValue(c) >= 3 * 128 ? RGB(255, 255, 255) : 0;
     return QColor(pixelOf(c));
 }
 
@@ -85,8 +84,8 @@ QPoint alignmentOffset(UINT align, int width, const FontMetricsTable& fm) {
 
 using namespace platform::gdi;
 
-BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text,
-                UINT count, const int* dx) {
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count,
+                const int* dx) {
     Drawing d(hdc);
     if (!d.dc || (!text && count > 0) || count > 0x7FFF) return FALSE;
     DcState& st = d.dc->state;

@@ -7,8 +7,8 @@
 namespace {
 
 struct Glyphs {
-    std::string text;          // what is drawn, prefixes taken out and tabs kept
-    int underline = -1;        // index into text of the character marked with "&"
+    std::string text;   // what is drawn, prefixes taken out and tabs kept
+    int underline = -1; // index into text of the character marked with "&"
 };
 
 struct Line {
@@ -187,7 +187,8 @@ int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
             y = rect->bottom - total;
     }
     const int saved = SaveDC(hdc);
-    if (!(format & DT_NOCLIP)) IntersectClipRect(hdc, rect->left, rect->top, rect->right, rect->bottom);
+    if (!(format & DT_NOCLIP))
+        IntersectClipRect(hdc, rect->left, rect->top, rect->right, rect->bottom);
     SetTextAlign(hdc, TA_LEFT | TA_TOP);
     for (const Line& l : lines) {
         int x = rect->left;

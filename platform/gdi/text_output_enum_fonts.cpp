@@ -84,9 +84,9 @@ int report(HDC hdc, LOGFONT lf, FONTENUMPROC proc, LPARAM data) {
         DeleteObject(font);
     }
     if (!hdc) ReleaseDC(0, measuring);
-    lf.lfPitchAndFamily = static_cast<BYTE>((tm.tmPitchAndFamily & 0xF0) |
-                                            ((tm.tmPitchAndFamily & 0x01) ? VARIABLE_PITCH
-                                                                          : FIXED_PITCH));
+    lf.lfPitchAndFamily =
+        static_cast<BYTE>((tm.tmPitchAndFamily & 0xF0) |
+                          ((tm.tmPitchAndFamily & 0x01) ? VARIABLE_PITCH : FIXED_PITCH));
     return proc(&lf, &tm, TRUETYPE_FONTTYPE, data);
 }
 

@@ -124,10 +124,10 @@ void WindowWidget::mousePressEvent(QMouseEvent* e) {
 void WindowWidget::mouseReleaseEvent(QMouseEvent* e) {
     deliverMouse(hwnd_, e, input::MouseAction::Up);
 }
-// Qt reports the second press of a double click as a press too; the layer decides double
-// clicks itself (only for classes that want them).
+// Qt 6 reports the second press of a double click only as a double click: it is a press like
+// any other here, and the layer decides double clicks itself (only for classes that want them).
 void WindowWidget::mouseDoubleClickEvent(QMouseEvent* e) {
-    e->accept();
+    deliverMouse(hwnd_, e, input::MouseAction::Down);
 }
 void WindowWidget::mouseMoveEvent(QMouseEvent* e) {
     deliverMouse(hwnd_, e, input::MouseAction::Move);

@@ -296,6 +296,27 @@ TEST_F(PageFileTest, PackedAndUnpackedSectionsRoundTrip) {
     }
 }
 
+// The packed length field has 24 bits: a larger section is stored as it is.
+TEST_F(PageFileTest, ASectionOf16MiBOrMoreIsStoredUnpacked) {
+    PageRecord& big = page(1);
+    addObject(big, obj::kMetafile, 1, std::vector<BYTE>(0x1000000, 0)); // would pack to nothing
+    std::string file = path("big.dtp");
+    ASSERT_EQ(save("", file, {{1, &big}}), FileWriteResult::Saved);
+    std::vector<IndexEntry> e = index(file);
+    ASSERT_EQ(e.size(), 1u);
+    int fd = open(file.c_str(), O_RDONLY);
+    BYTE word[4];
+    ASSERT_EQ(pread(fd, word, 4, e[0].sectionOffset), 4);
+    close(fd);
+    EXPECT_GT(bytes::getI32(word), 0x1000000);
+    PageRecord back;
+    HGLOBAL guides = 0;
+    ASSERT_EQ(LoadPageFromFile(file, 1, back, guides), 1);
+    ASSERT_NE(ChainFirst(back.objects), nullptr);
+    EXPECT_EQ(GlobalSize(obj::dataHandle(ChainFirst(back.objects))), 0x1000000u);
+    FreePageContents(back);
+}
+
 TEST_F(PageFileTest, APlainTextSaveHoldsExactlyItsTextAndTruncates) {
     std::string p = path("note.txt");
     writeAll(p, std::vector<BYTE>(5000, 'x'));

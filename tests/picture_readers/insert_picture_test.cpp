@@ -67,6 +67,9 @@ TEST_F(InsertPicture, APictureBecomesABitmapObjectOfTheDefaultSize) {
     const BYTE* record = lastObject();
     EXPECT_EQ(obj::type(record), 409);
     const RECT b = obj::bounds(record);
+    // Never above or left of the type area, even with the whole page in view.
+    EXPECT_GE(b.left, 0);
+    EXPECT_GE(b.top, 0);
     EXPECT_EQ(b.right - b.left, 300 * 3200 / 96);
     EXPECT_EQ(b.bottom - b.top, 60 * 3200 / 96);
     EXPECT_TRUE(harness::shownMessageBoxes().empty());

@@ -76,6 +76,8 @@ TEST_F(RasterFileTest, ResultWordsTellTextFromDamagedPictures) {
     EXPECT_EQ(ReadRasterFile(file("photo.pcd", kGif).c_str()), kRasterUnreadable);
     EXPECT_EQ(ReadRasterFile(file("empty.bmp", {}).c_str()), kRasterUnreadable);
     EXPECT_EQ(ReadRasterFile(nullptr), kRasterNotAPicture);
+    fs::create_directories(dir_ / "folder.bmp");
+    EXPECT_EQ(ReadRasterFile((dir_ / "folder.bmp").c_str()), kRasterNotAPicture);
     // A GIF under a BMP name is read by the BMP reader, which refuses it.
     EXPECT_EQ(ReadRasterFile(file("wrong.bmp", kGif).c_str()), kRasterUnreadable);
 }

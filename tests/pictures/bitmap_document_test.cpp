@@ -15,6 +15,7 @@
 #include "foundation/blocks.h"
 #include "picture_fixtures.h"
 #include "pictures/bitmap_object.h"
+#include "pictures/display.h"
 #include "pictures/engine.h"
 #include "platform/harness/gtest_fixture.h"
 
@@ -42,6 +43,7 @@ protected:
         d.bandCounts = {1, 1};
         d.paperColor = {255, 255, 255};
         d.docFlags = doc::kDocumentFormat;
+        d.framePlacement = {20, 40, 1000, 700}; // where the window was when it was saved
         RegisterBitmapObjects();
         char pattern[] = "/tmp/quill-bitmapdoc-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -49,6 +51,7 @@ protected:
     }
     void TearDown() override {
         FreePageContents(Doc().currentPage);
+        SweepDisplayCaches(); // the page's cache blocks are gone: their bitmaps go too
         UnregisterObjectHandler(obj::kBitmap);
         Doc() = saved;
         std::filesystem::remove_all(folder);

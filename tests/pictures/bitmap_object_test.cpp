@@ -39,6 +39,7 @@ protected:
     }
     void TearDown() override {
         FreePageContents(Doc().currentPage);
+        SweepDisplayCaches(); // the page's cache blocks are gone: their bitmaps go too
         UnregisterObjectHandler(obj::kBitmap);
         Doc() = saved;
         harness::LayerTest::TearDown();
@@ -176,6 +177,7 @@ TEST_F(BitmapObjects, ThePopupChecksDepthSizeAndTransparency) {
     HMENU menu = 0;
     EXPECT_EQ(DispatchObjectMessage(r, objmsg::GetPopup, 0, &menu), 0);
     ASSERT_NE(menu, 0);
+    EXPECT_EQ(GetMenuItemCount(menu), 12) << "submenu 0 of \"PO\" on its own";
     auto state = [&](UINT id) { return GetMenuState(menu, id, MF_BYCOMMAND); };
     EXPECT_TRUE(state(bitmapcmd::kSixteenColours) & MF_CHECKED);
     EXPECT_FALSE(state(bitmapcmd::kTrueColour) & MF_CHECKED);
@@ -194,11 +196,13 @@ TEST_F(BitmapObjects, ThePopupChecksDepthSizeAndTransparency) {
     EXPECT_EQ(DibDepth(obj::dataHandle(r)), 24);
     DispatchObjectMessage(r, objmsg::PopupCommand, bitmapcmd::kWhiteTransparent, nullptr);
     EXPECT_FALSE(obj::flagsB(r) & obj::kWhiteTransparent);
+    DestroyMenu(menu); // the popup belongs to whoever asked for it
     DispatchObjectMessage(r, objmsg::GetPopup, 0, &menu);
     EXPECT_TRUE(state(bitmapcmd::kTrueColour) & MF_CHECKED);
     EXPECT_TRUE(state(bitmapcmd::kTwice) & MF_CHECKED);
     EXPECT_FALSE(state(bitmapcmd::kWhiteTransparent) & MF_CHECKED);
     EXPECT_FALSE(state(bitmapcmd::kDither) & MF_GRAYED);
+    DestroyMenu(menu);
     DispatchObjectMessage(r, objmsg::PopupCommand, bitmapcmd::kDither, nullptr);
     EXPECT_EQ(DibDepth(obj::dataHandle(r)), 4);
     DispatchObjectMessage(r, objmsg::PopupCommand, bitmapcmd::kMonochrome, nullptr);
@@ -318,6 +322,9 @@ TEST_F(BitmapObjects, PaintingFollowsTheZoomAndDropsTheCacheWhenItChanges) {
     EXPECT_EQ(c.at(11, 2), RGB(128, 128, 128));
     SetPageDC(previous);
     DeleteObject(green);
+    // Unloading the page frees the cache block; its device bitmap goes with it.
+    FreePageContents(Doc().currentPage);
+    EXPECT_EQ(LiveDisplayCaches(), 0);
 }
 
 } // namespace

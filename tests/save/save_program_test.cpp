@@ -2,6 +2,7 @@
 // questions and messages, and the pages read back when a saved document is opened again.
 #include "../shell/shell_fixture.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -88,6 +89,8 @@ TEST_F(SaveProgramTest, SaveAsWritesTheDocumentAndOpeningItShowsItsPage) {
     answerSaveDialog(folder() + "/Brief");
     EXPECT_EQ(command(frame, savecmd::kSaveAs), 1);
     EXPECT_EQ(dialogsShown, 1);
+    const auto& status = harness::statusTexts();
+    EXPECT_NE(std::find(status.begin(), status.end(), "Sichert Seite 1..."), status.end());
     EXPECT_TRUE(lastRequest.save);
     EXPECT_EQ(lastRequest.initialName, "*.DTP");
     const std::string file = folder() + "/Brief.DTP"; // a document with pages gets ".DTP"

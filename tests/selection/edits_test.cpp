@@ -7,6 +7,8 @@
 #include "foundation/blocks.h"
 #include "foundation/units.h"
 #include "platform/harness/harness.h"
+#include "platform/kernel/bytes.h"
+#include "platform/user/menu.h"
 #include "platform/user/vkeys.h"
 #include "selection_fixture.h"
 #include "view/handles.h"
@@ -127,6 +129,64 @@ TEST_F(Editing, EdgeStopsOnTheTypeAreaUntilThePointerGoesFurther) {
     }
 }
 
+TEST_F(Editing, EdgeStopsOnAGuideLineWithinItsShorterReach) {
+    // A vertical guide at x = 10000; its reach is 24 px, 800 units at 100 %.
+    BYTE guide[8];
+    bytes::putI32(guide, 10000);
+    bytes::putI32(guide + 4, 0x7FFFFFFF);
+    ASSERT_TRUE(ChainAppend(Doc().guides, guide, 8));
+    struct Case {
+        int pixels;
+        LONG right;
+    } cases[] = {{10, 10000}, {22, 10000}, {30, 9900 + 1000}};
+    for (const Case& c : cases) {
+        FreeBlock(Doc().currentPage.objects);
+        const LONG id = add({6000, 2000, 9900, 4000}, kSelectedFramed);
+        const POINT from = centreOf(id);
+        drag(from, POINT{from.x + c.pixels, from.y}, c.pixels / 2);
+        EXPECT_EQ(bounds(id).right, c.right) << c.pixels;
+    }
+}
+
+TEST_F(Editing, DrawingALineHandsItsTwoPointsToTheLine) {
+    command(603);
+    command(3005, obj::kLine);
+    drag(at(2020, 5990), at(7010, 3040));
+    ASSERT_EQ(ChainCount(Doc().currentPage.objects), 1);
+    BYTE* line = ChainFirst(Doc().currentPage.objects);
+    EXPECT_EQ(obj::type(line), obj::kLine);
+    HGLOBAL points = obj::dataHandle(line);
+    ASSERT_EQ(ChainCount(points), 2);
+    const BYTE* p1 = ChainFirst(points);
+    const BYTE* p2 = ChainNext(p1);
+    // In drawing order, snapped to the grid.
+    EXPECT_EQ(bytes::getI32(p1), 2000);
+    EXPECT_EQ(bytes::getI32(p1 + 4), 6000);
+    EXPECT_EQ(bytes::getI32(p2), 7000);
+    EXPECT_EQ(bytes::getI32(p2 + 4), 3000);
+    // A release on the press point draws nothing.
+    command(3005, obj::kLine);
+    drag(at(9000, 3000), at(9000, 3000), 1);
+    EXPECT_EQ(ChainCount(Doc().currentPage.objects), 1);
+}
+
+TEST_F(Editing, LabelPopupCommandReachesItsRecord) {
+    const LONG id = add({2000, 4000, 9000, 8000}, kSelectedFramed, kKnobType);
+    obj::setFlagsB(record(id), obj::kLabelled);
+    RECT box;
+    ASSERT_TRUE(LabelBox(record(id), &box));
+    EXPECT_GT(box.right - box.left, 4); // as wide as the text "Knopf"
+    const POINT p{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    platform::setPopupChooser([](HMENU, HWND) -> UINT { return kKnobCommand; });
+    click(p);
+    platform::setPopupChooser(nullptr);
+    EXPECT_EQ(KnobCommands(), std::vector<UINT>{kKnobCommand});
+    // The popup is closed: the next command is an ordinary one again.
+    command(416);
+    EXPECT_TRUE(selectedIds().empty());
+    EXPECT_EQ(KnobCommands().size(), 1u);
+}
+
 TEST_F(Editing, FrameHandlesResizeTheirEdges) {
     struct Case {
         LONG hx, hy; // the handle, document units
@@ -146,6 +206,16 @@ TEST_F(Editing, FrameHandlesResizeTheirEdges) {
         drag(from, POINT{from.x + c.dx, from.y + c.dy});
         expectRect(bounds(id), c.expected, std::to_string(c.hx) + "," + std::to_string(c.hy));
     }
+}
+
+TEST_F(Editing, ShiftKeepsTheProportionsWhileResizing) {
+    const LONG id = add({2000, 2000, 5000, 4000}, kSelectedFramed);
+    const POINT from = at(5000, 4000);
+    holdKey(VK_SHIFT);
+    drag(from, POINT{from.x + 60, from.y + 10});
+    releaseKey(VK_SHIFT);
+    // 3 : 2 as before: 150 px wide, 100 px high at 100 %.
+    expectRect(bounds(id), RECT{2000, 2000, 7000, 5333}, "shift");
 }
 
 TEST_F(Editing, ResizingAGroupScalesItsMembersAndKeepsItsMinimumWidth) {

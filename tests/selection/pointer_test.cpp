@@ -4,6 +4,7 @@
 #include "document/records.h"
 #include "foundation/blocks.h"
 #include "platform/harness/harness.h"
+#include "platform/kernel/bytes.h"
 #include "platform/user/cursors.h"
 #include "platform/user/update.h"
 #include "platform/user/window.h"
@@ -63,6 +64,39 @@ TEST_F(Pointer, CrosshairFollowsThePointerAndLeavesNothingBehind) {
     harness::mouseMoveTo(harness::clientToScreen(view, 220, 260));
     runUntilIdle();
     EXPECT_EQ(harness::clientPixel(view, 300, 250), paperLower);
+}
+
+// The guides of the document as (x, y), 0x7FFFFFFF for the coordinate a guide does not have.
+std::vector<std::pair<LONG, LONG>> guides() {
+    std::vector<std::pair<LONG, LONG>> out;
+    for (BYTE* g = ChainFirst(Doc().guides); g; g = ChainNext(g))
+        out.emplace_back(bytes::getI32(g), bytes::getI32(g + 4));
+    return out;
+}
+
+TEST_F(Pointer, PressOnAGuideTakesItAndDragsItAnew) {
+    constexpr LONG kNone = 0x7FFFFFFF;
+    BYTE item[8];
+    bytes::putI32(item, kNone);
+    bytes::putI32(item + 4, 6000); // horizontal at 60 mm
+    ASSERT_TRUE(ChainAppend(Doc().guides, item, 8));
+    bytes::putI32(item, 3000); // vertical at 30 mm
+    bytes::putI32(item + 4, kNone);
+    ASSERT_TRUE(ChainAppend(Doc().guides, item, 8));
+    const POINT onHorizontal = at(9000, 6000);
+    UpdateCursor(POINT{onHorizontal.x, onHorizontal.y + 1});
+    EXPECT_EQ(GetCursor(), LoadCursor(0, IDC_SIZENS));
+    // Dragged 30 px (1000 units at 100 %) down with the grid of 100.
+    command(603);
+    drag(onHorizontal, POINT{onHorizontal.x + 5, onHorizontal.y + 30});
+    EXPECT_EQ(guides(), (std::vector<std::pair<LONG, LONG>>{{3000, kNone}, {kNone, 7000}}));
+    // The right button only takes it away.
+    click(at(3000, 9000), harness::Button::Right);
+    EXPECT_EQ(guides(), (std::vector<std::pair<LONG, LONG>>{{kNone, 7000}}));
+    // Fixed guides stay.
+    command(513);
+    click(at(9000, 7000), harness::Button::Right);
+    EXPECT_EQ(guides().size(), 1u);
 }
 
 TEST_F(Pointer, BandBeyondTheBottomScrollsTheView) {

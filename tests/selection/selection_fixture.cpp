@@ -12,6 +12,7 @@
 #include "foundation/blocks.h"
 #include "foundation/units.h"
 #include "platform/gdi/dc.h"
+#include "platform/user/menu.h"
 #include "platform/user/messages.h"
 #include "platform/user/update.h"
 #include "platform/user/window.h"
@@ -68,6 +69,24 @@ LONG knobMessage(BYTE* r, WORD message, WORD arg, void* data) {
         KnobDrags().push_back(arg);
         return 0;
     }
+    if (message == objmsg::GetLabel) {
+        std::strcpy(static_cast<char*>(data), "Knopf");
+        return 5;
+    }
+    if (message == objmsg::GetPopup) {
+        HMENU menu = CreatePopupMenu();
+        HMENU unused = CreatePopupMenu();
+        HMENU own = CreatePopupMenu();
+        AppendMenu(own, MF_STRING, kKnobCommand, "Drehen");
+        AppendMenu(menu, MF_POPUP, static_cast<UINT>(unused), "Andere");
+        AppendMenu(menu, MF_POPUP, static_cast<UINT>(own), "Knopf");
+        *static_cast<HMENU*>(data) = menu;
+        return 1;
+    }
+    if (message == objmsg::PopupCommand) {
+        KnobCommands().push_back(arg);
+        return 0;
+    }
     if (message == objmsg::DoubleClick) {
         KnobDoubleClicks().push_back(arg);
         return 1;
@@ -80,6 +99,11 @@ LONG knobMessage(BYTE* r, WORD message, WORD arg, void* data) {
 std::vector<int>& KnobDrags() {
     static std::vector<int> drags;
     return drags;
+}
+
+std::vector<UINT>& KnobCommands() {
+    static std::vector<UINT> commands;
+    return commands;
 }
 
 std::vector<int>& KnobDoubleClicks() {
@@ -99,6 +123,7 @@ void SelectionTest::SetUp() {
     RegisterObjectHandler(kKnobType, knobMessage);
     KnobDrags().clear();
     KnobDoubleClicks().clear();
+    KnobCommands().clear();
     Doc().tool = 401;
     command(601); // no grid unless a test asks for one
     setZoom(300);

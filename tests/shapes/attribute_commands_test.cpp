@@ -40,8 +40,11 @@ struct CommandCase {
     std::function<void(Attributes&)> check;
 };
 
-class AttributeCommands : public ShapeTest, public ::testing::WithParamInterface<CommandCase> {
-};
+void PrintTo(const CommandCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class AttributeCommands : public ShapeTest, public ::testing::WithParamInterface<CommandCase> {};
 
 TEST_P(AttributeCommands, ApplyToTheSelectionByTheRules) {
     const CommandCase& c = GetParam();
@@ -92,11 +95,10 @@ const CommandCase kCases[] = {
          EXPECT_EQ(obj::style(t.record(2)), 0x04) << "ruled areas keep their ruling";
          EXPECT_EQ(obj::style(t.record(3)), 0x03);
      }},
-    {"fill applies under the text tool too",
-     [] { addRaw(obj::kFilledEllipse, kSel, 0, 0x00); }, doc::kTextTool, 1559,
-     [](Attributes& t) { EXPECT_EQ(obj::style(t.record(0)), 0x10); }},
-    {"width under the text tool sets only the current width",
-     [] { addRaw(obj::kRectangle, kSel); }, doc::kTextTool, 1504,
+    {"fill applies under the text tool too", [] { addRaw(obj::kFilledEllipse, kSel, 0, 0x00); },
+     doc::kTextTool, 1559, [](Attributes& t) { EXPECT_EQ(obj::style(t.record(0)), 0x10); }},
+    {"width under the text tool sets only the current width", [] { addRaw(obj::kRectangle, kSel); },
+     doc::kTextTool, 1504,
      [](Attributes& t) {
          EXPECT_EQ(obj::lineWidth(t.record(0)), 0);
          EXPECT_EQ(CurrentDrawingAttributes().lineWidth, 10);

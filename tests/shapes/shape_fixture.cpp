@@ -37,8 +37,8 @@ void ShapeTest::SetUp() {
     wc.lpfnWndProc = plainWindow;
     wc.lpszClassName = "ShapeTestView";
     RegisterClass(&wc);
-    view = CreateWindow("ShapeTestView", "", WS_POPUP | WS_VISIBLE, 0, 0, kCanvas, kCanvas, 0, 0,
-                        0, nullptr);
+    view = CreateWindow("ShapeTestView", "", WS_POPUP | WS_VISIBLE, 0, 0, kCanvas, kCanvas, 0, 0, 0,
+                        nullptr);
     Doc().viewWindow = view;
 
     dc = CreateCompatibleDC(0);

@@ -12,8 +12,8 @@
 #include "platform/gdi/dc.h"
 #include "platform/kernel/bytes.h"
 #include "platform/kernel/global_memory.h"
-#include "platform/user/messages.h"
 #include "platform/user/menu.h"
+#include "platform/user/messages.h"
 #include "shape_fixture.h"
 #include "shapes/line_geometry.h"
 #include "view/status.h"
@@ -48,6 +48,10 @@ struct HitCase {
     bool hits;
 };
 
+void PrintTo(const HitCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class RotatedHits : public ShapeTest, public ::testing::WithParamInterface<HitCase> {};
 
 // A wide shape 180 x 60 pixels around (120, 90).
@@ -60,20 +64,17 @@ TEST_P(RotatedHits, PointTurnedBackBeforeTheTest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RotatedHits,
-    ::testing::Values(HitCase{"ellipse, on the long axis", obj::kEllipse, 0, 200, 90, true},
-                      HitCase{"ellipse, beyond the short axis", obj::kEllipse, 0, 120, 130, false},
-                      HitCase{"upright ellipse, long axis now vertical", obj::kEllipse, 900, 120,
-                              10, true},
-                      HitCase{"upright ellipse, old long axis", obj::kEllipse, 900, 200, 90,
-                              false},
-                      HitCase{"filled ellipse turned 45 degrees, on the turned axis",
-                              obj::kFilledEllipse, 450, 120 + 55, 90 - 55, true},
-                      HitCase{"filled ellipse turned 45 degrees, across it", obj::kFilledEllipse,
-                              450, 120 + 55, 90 + 55, false},
-                      HitCase{"pie ignores rotation: it turns its angles", obj::kPie, 900, 200,
-                              90, true},
-                      HitCase{"rectangle: the frame test has been passed", obj::kRectangle, 450,
-                              0, 0, true}),
+    ::testing::Values(
+        HitCase{"ellipse, on the long axis", obj::kEllipse, 0, 200, 90, true},
+        HitCase{"ellipse, beyond the short axis", obj::kEllipse, 0, 120, 130, false},
+        HitCase{"upright ellipse, long axis now vertical", obj::kEllipse, 900, 120, 10, true},
+        HitCase{"upright ellipse, old long axis", obj::kEllipse, 900, 200, 90, false},
+        HitCase{"filled ellipse turned 45 degrees, on the turned axis", obj::kFilledEllipse, 450,
+                120 + 55, 90 - 55, true},
+        HitCase{"filled ellipse turned 45 degrees, across it", obj::kFilledEllipse, 450, 120 + 55,
+                90 + 55, false},
+        HitCase{"pie ignores rotation: it turns its angles", obj::kPie, 900, 200, 90, true},
+        HitCase{"rectangle: the frame test has been passed", obj::kRectangle, 450, 0, 0, true}),
     [](const ::testing::TestParamInfo<HitCase>& param) {
         std::string name;
         for (const char* c = param.param.what; *c; ++c)

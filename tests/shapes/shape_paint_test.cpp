@@ -23,6 +23,10 @@ struct FrameCase {
     RECT expected; // inked pixels, edges included
 };
 
+void PrintTo(const FrameCase& c, std::ostream* os) {
+    *os << "zoom " << c.zoom;
+}
+
 class RectangleFrames : public ShapeTest, public ::testing::WithParamInterface<FrameCase> {};
 
 TEST_P(RectangleFrames, FrameLiesOnTheBoundsEdges) {
@@ -125,6 +129,10 @@ struct EllipseCase {
     RECT bounds;
 };
 
+void PrintTo(const EllipseCase& c, std::ostream* os) {
+    *os << "zoom " << c.zoom;
+}
+
 class FilledEllipses : public ShapeTest, public ::testing::WithParamInterface<EllipseCase> {};
 
 TEST_P(FilledEllipses, FillTheBoundsAndLeaveTheCorners) {
@@ -205,7 +213,8 @@ TEST(EllipsePlotter, ClosedChainOfChordsWithinHalfAPixel) {
     EXPECT_EQ(points.front().x, points.back().x);
     EXPECT_EQ(points.front().y, points.back().y);
     // Every point lies on the turned ellipse (within rounding).
-    const double c = std::cos(30 * std::numbers::pi / 180), s = std::sin(30 * std::numbers::pi / 180);
+    const double c = std::cos(30 * std::numbers::pi / 180),
+                 s = std::sin(30 * std::numbers::pi / 180);
     for (const POINT& p : points) {
         const double dx = p.x - 100.0, dy = p.y - 50.0;
         const double u = dx * c - dy * s, v = dx * s + dy * c; // turned back
@@ -215,8 +224,8 @@ TEST(EllipsePlotter, ClosedChainOfChordsWithinHalfAPixel) {
 
 TEST(EllipsePlotter, TooManyPointsDrawNothing) {
     std::vector<POINT> points;
-    EXPECT_FALSE(shape::EllipsePoints(RECT{-200000000, -200000000, 200000000, 200000000}, 1,
-                                      points));
+    EXPECT_FALSE(
+        shape::EllipsePoints(RECT{-200000000, -200000000, 200000000, 200000000}, 1, points));
     EXPECT_TRUE(points.empty());
 }
 
@@ -314,13 +323,12 @@ TEST_F(PaintTest, StavesComeInFives) {
     BYTE* r = create(obj::kRuledArea, RECT{1000, 1000, 5000, 5000});
     obj::setStyle(r, 0x03); // staves, 3 mm: 9 pixels
     paint(r);
-    EXPECT_EQ(inkedRows(*this, 60),
-              (std::vector<int>{30, 39, 48, 57, 66, 93, 102, 111, 120, 129}));
+    EXPECT_EQ(inkedRows(*this, 60), (std::vector<int>{30, 39, 48, 57, 66, 93, 102, 111, 120, 129}));
 }
 
 TEST_F(PaintTest, FullGridKeepsWholeCells) {
     BYTE* r = create(obj::kRuledArea, RECT{1000, 1000, 2100, 2100}); // 33 x 33 pixels
-    obj::setStyle(r, 0x02);                                             // 3 mm: 9 pixels
+    obj::setStyle(r, 0x02);                                          // 3 mm: 9 pixels
     paint(r);
     // Three whole cells from 30 to 57: lines start at the top and left edges, one per cell.
     EXPECT_EQ(inkedRows(*this, 35), (std::vector<int>{30, 39, 48}));

@@ -46,8 +46,7 @@ double distanceToPolyline(const std::vector<std::pair<PointD, PointD>>& pieces, 
 
 TEST(CurveTrace, HandlesTurnedByNinetyDegreesGiveTheControlPoints) {
     // A handle straight below its anchor points the tangent to the right (y grows downwards).
-    const curve::Bezier b =
-        curve::SegmentControls({0, 0}, {0, 10}, {100, 0}, {100, 10});
+    const curve::Bezier b = curve::SegmentControls({0, 0}, {0, 10}, {100, 0}, {100, 10});
     EXPECT_DOUBLE_EQ(b.p[1].x, 10);
     EXPECT_DOUBLE_EQ(b.p[1].y, 0);
     EXPECT_DOUBLE_EQ(b.p[2].x, 90);
@@ -126,8 +125,7 @@ TEST(CurveTrace, InnerAnchorsGetTangentsAlongTheirNeighbours) {
     // d = (200, 0): H = A + 10 * (0, 200) / 200 = A + (0, 10), so the tangent R(H - A) = (10, 0).
     EXPECT_EQ(p[3].x, 100);
     EXPECT_EQ(p[3].y, 60);
-    const curve::Bezier b =
-        curve::SegmentControls({100, 50}, {100, 60}, {200, 0}, {200, 0});
+    const curve::Bezier b = curve::SegmentControls({100, 50}, {100, 60}, {200, 0}, {200, 0});
     EXPECT_DOUBLE_EQ(b.p[1].x, 110);
     EXPECT_DOUBLE_EQ(b.p[1].y, 50);
 }

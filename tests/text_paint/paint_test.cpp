@@ -90,6 +90,25 @@ TEST_F(TextPainting, LinesBelowAFixedBoxAreNotDrawn) {
     }
 }
 
+TEST_F(TextPainting, OnlyTheParagraphsMeetingTheUpdateAreaAreDrawn) {
+    HGLOBAL state = makeText("Eins\r\nZwei\r\nDrei", arialStyle(20), 300, 400);
+    LONG top2 = 0, top3 = 0;
+    segments(state, 1, &top2);
+    segments(state, 2, &top3);
+    ASSERT_GT(top3, top2);
+    Canvas c(320, 200);
+    text::SetTextScale(state, 100, 100);
+    text::ActivateText(state);
+    text::ActiveText().screenBox = RECT{0, 0, 300, 400};
+    text::TextPaintContext pc;
+    pc.dc = c.dc;
+    pc.update = RECT{0, top2 + 2, 320, top3 - 2}; // inside the second paragraph
+    text::PaintText(state, pc);
+    EXPECT_FALSE(inkIn(c, 0, 0, c.width, top2).any());
+    EXPECT_TRUE(inkIn(c, 0, top2, c.width, top3).any());
+    EXPECT_FALSE(inkIn(c, 0, top3, c.width, c.height).any());
+}
+
 TEST_F(TextPainting, UnderlinesCutAroundDescendersAndSkipBlanksWhenAsked) {
     struct Case {
         const char* name;

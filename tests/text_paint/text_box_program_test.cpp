@@ -9,7 +9,6 @@
 #include "document/document.h"
 #include "document/records.h"
 #include "document/text_box_object.h"
-#include "shapes/curve_trace.h"
 #include "foundation/blocks.h"
 #include "foundation/units.h"
 #include "platform/harness/harness.h"
@@ -17,6 +16,7 @@
 #include "platform/user/messages.h"
 #include "platform/user/update.h"
 #include "platform/user/window.h"
+#include "shapes/curve_trace.h"
 #include "shell/document_windows.h"
 #include "shell/shell_state.h"
 #include "tests/shell/shell_fixture.h"
@@ -68,7 +68,8 @@ RECT firstLineArea(BYTE* box) {
 
 TEST_F(ShellTest, APlainTextFileOpensIntoItsPageBoxAndShowsIt) {
     ASSERT_TRUE(startProgram());
-    const std::string path = makeFile("brief.txt", "Hallo Welt\nzweite Zeile\x1A" "danach");
+    const std::string path = makeFile("brief.txt", "Hallo Welt\nzweite Zeile\x1A"
+                                                   "danach");
     HWND frame = openThroughStrip(opencmd::kOpenFile, path);
     ASSERT_NE(frame, 0);
     runUntilIdle();
@@ -118,8 +119,8 @@ TEST_F(ShellTest, ABoxDrawnWithTheTextBoxToolShowsItsText) {
     EXPECT_NEAR(area.right, 300, 2);
 
     QImage before = harness::clientImage(view);
-    const int emptyInk = darkPixels(before, RECT{area.left + 2, area.top + 2, area.right - 2,
-                                                 area.bottom - 2});
+    const int emptyInk =
+        darkPixels(before, RECT{area.left + 2, area.top + 2, area.right - 2, area.bottom - 2});
     text::ReplaceSelection(state, "Neuer Kasten", 0, text::kReplaceQuiet);
     InvalidateRect(view, nullptr, FALSE);
     runUntilIdle();
@@ -159,6 +160,19 @@ TEST_F(ShellTest, PathTextPointsAreDraggedInsertedAndKeptAboveTheMinimum) {
     const std::vector<POINT> before = pathPoints(box);
     ASSERT_EQ(before.size(), 4u);
     EXPECT_EQ(DispatchObjectMessage(box, objmsg::GetHandlePoints, 0, nullptr), 4);
+    // On the screen the path shows as a grey line along the box's baseline.
+    InvalidateRect(view, nullptr, FALSE);
+    runUntilIdle();
+    SelectDocument(view);
+    box = onlyTextBox();
+    {
+        const QImage shot = harness::clientImage(view);
+        const POINT a = viewOf(before[0]), b = viewOf(before[2]);
+        int grey = 0;
+        for (LONG x = a.x + 1; x < b.x - 1; ++x)
+            grey += shot.pixel(x, a.y) == qRgb(128, 128, 128);
+        EXPECT_GT(grey, (b.x - a.x) / 2);
+    }
 
     // Dragging the second anchor (point 3) moves it and its handle by the same distance.
     const POINT from = viewOf(before[2]);
@@ -189,7 +203,8 @@ TEST_F(ShellTest, PathTextPointsAreDraggedInsertedAndKeptAboveTheMinimum) {
     // A double click on the first anchor inserts a corner pair after it, dragged at once.
     const POINT first = viewOf(dragged[0]);
     harness::mouseMoveTo(harness::clientToScreen(view, first.x + 50, first.y + 20));
-    harness::mouseUp(harness::Button::Left, harness::clientToScreen(view, first.x + 50, first.y + 20));
+    harness::mouseUp(harness::Button::Left,
+                     harness::clientToScreen(view, first.x + 50, first.y + 20));
     HandleDrag twice{WM_LBUTTONDBLCLK, static_cast<std::int16_t>(first.x),
                      static_cast<std::int16_t>(first.y)};
     DispatchObjectMessage(box, objmsg::EditHandle, 1, &twice);

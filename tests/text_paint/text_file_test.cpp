@@ -36,8 +36,16 @@ TEST(ReadTextFile, CleansTheTextAsItIsRead) {
         {"a lone LF becomes CR LF", "ab\ncd\n", "ab\r\ncd\r\n"},
         {"mixed line ends", "a\r\nb\nc", "a\r\nb\r\nc"},
         {"a LF at the very start", "\nx", "\r\nx"},
-        {"ends at Ctrl-Z", std::string("kept\x1A" "dropped", 12), "kept"},
-        {"form feed and other controls become blanks", "a\fb\x01" "c\x1B" "d", "a b c d"},
+        {"ends at Ctrl-Z",
+         std::string("kept\x1A"
+                     "dropped",
+                     12),
+         "kept"},
+        {"form feed and other controls become blanks",
+         "a\fb\x01"
+         "c\x1B"
+         "d",
+         "a b c d"},
         {"tab, CR and LF are kept", "a\tb\rc", "a\tb\rc"},
         {"a zero byte becomes a blank", std::string("a\0b", 3), "a b"},
         {"ANSI umlauts pass unchanged", "\xE4\xF6\xFC\xDF", "\xE4\xF6\xFC\xDF"},
@@ -56,10 +64,12 @@ TEST(ReadTextFile, CleansTheTextAsItIsRead) {
 
 TEST(ReadTextFile, OemFilesArriveAsAnsi) {
     // "Größe" in code page 850: G r 0x94 0xE1 e; the same bytes read as ANSI stay as they are.
-    const std::string oem = "Gr\x94\xE1" "e";
+    const std::string oem = "Gr\x94\xE1"
+                            "e";
     TempFile asOem(oem);
     HGLOBAL converted = ReadTextFile(asOem.file, true);
-    EXPECT_EQ(blockText(converted), "Gr\xF6\xDF" "e");
+    EXPECT_EQ(blockText(converted), "Gr\xF6\xDF"
+                                    "e");
     TempFile asAnsi(oem);
     HGLOBAL unchanged = ReadTextFile(asAnsi.file, false);
     EXPECT_EQ(blockText(unchanged), oem);

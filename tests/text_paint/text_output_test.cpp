@@ -118,8 +118,8 @@ TEST_F(TextOutput, JustificationSpreadsTheExtraOverTheSpacesCarryingTheRemainder
     const std::set<int> glyph = oneGlyph();
     SIZE lSpace{};
     GetTextExtentPoint(plain.dc, "l ", 2, &lSpace);
-    const std::set<int> expected = united(
-        united(glyph, shifted(glyph, lSpace.cx + 1)), shifted(glyph, 2 * lSpace.cx + 3));
+    const std::set<int> expected =
+        united(united(glyph, shifted(glyph, lSpace.cx + 1)), shifted(glyph, 2 * lSpace.cx + 3));
     EXPECT_EQ(inkColumns(justified), expected);
     // Switched off again, the same text draws as plain text.
     SetTextJustification(justified.dc, 0, 0);
@@ -183,6 +183,25 @@ TEST_F(TextOutput, EscapementTurnsTheTextCounterClockwiseAboutTheReference) {
     EXPECT_NEAR(b.height(), a.width(), 2);
     EXPECT_NEAR(b.width(), a.height(), 2);
     EXPECT_NEAR(180 - b.bottom, a.left - 20, 2); // the first glyph's side bearing
+}
+
+TEST_F(TextOutput, TextOutHonoursExtraSpacingAndEscapementToo) {
+    for (int escapement : {0, 450}) {
+        Canvas a(160, 160), b(160, 160);
+        Using fa(a.dc, arial(20, escapement));
+        Using fb(b.dc, arial(20, escapement));
+        Canvas plain(160, 160);
+        Using fp(plain.dc, arial(20, escapement));
+        for (HDC dc : {a.dc, b.dc}) {
+            SetTextCharacterExtra(dc, 3);
+            SetTextJustification(dc, 4, 1);
+        }
+        TextOut(a.dc, 20, 120, "Ab cd", 5);
+        ExtTextOut(b.dc, 20, 120, 0, nullptr, "Ab cd", 5, nullptr);
+        TextOut(plain.dc, 20, 120, "Ab cd", 5);
+        EXPECT_EQ(a.map(), b.map()) << escapement;
+        EXPECT_NE(a.map(), plain.map()) << escapement;
+    }
 }
 
 TEST_F(TextOutput, DrawTextAlignsBreaksAndUnderlinesThePrefixedLetter) {

@@ -44,10 +44,10 @@ TEST(TextPathGeometry, PointsAlongThePathAndOffTheUpperSide) {
     struct Case {
         double d, offset, x, y;
     } cases[] = {
-        {0, 0, 0, 0},       {40, 0, 40, 0},      {100, 0, 100, 0}, {130, 0, 100, 30},
-        {40, 6, 40, -6},    // above a piece running right
-        {130, 6, 106, 30},  // a piece running down has its upper side to the right
-        {180, 0, 100, 80},  // past the end the last piece goes on
+        {0, 0, 0, 0},      {40, 0, 40, 0},  {100, 0, 100, 0},
+        {130, 0, 100, 30}, {40, 6, 40, -6}, // above a piece running right
+        {130, 6, 106, 30},                  // a piece running down has its upper side to the right
+        {180, 0, 100, 80},                  // past the end the last piece goes on
     };
     for (const Case& k : cases) {
         const PointD p = text::PathPoint(pieces, k.d, k.offset);
@@ -62,8 +62,8 @@ TEST(TextPathGeometry, HitsGiveTheArcLengthOfTheNearestPathPoint) {
         PointD p;
         double arc;
     } cases[] = {
-        {{30, -20}, 30},  {{30, 5}, 30},    {{-50, 0}, 0},     // before the start: its end point
-        {{120, 20}, 120}, {{90, 45}, 145},  {{300, 300}, 150}, // beyond the end
+        {{30, -20}, 30},  {{30, 5}, 30},   {{-50, 0}, 0},     // before the start: its end point
+        {{120, 20}, 120}, {{90, 45}, 145}, {{300, 300}, 150}, // beyond the end
     };
     for (const Case& k : cases)
         EXPECT_NEAR(text::PathHit(pieces, k.p), k.arc, 1e-9) << k.p.x << "," << k.p.y;
@@ -74,8 +74,8 @@ TEST(TextPathGeometry, EscapementsFollowThePieces) {
     struct Case {
         PointD to;
         int escapement;
-    } cases[] = {{{10, 0}, 0}, {{0, -10}, 900}, {{-10, 0}, 1800}, {{0, 10}, -900},
-                 {{10, -10}, 450}};
+    } cases[] = {
+        {{10, 0}, 0}, {{0, -10}, 900}, {{-10, 0}, 1800}, {{0, 10}, -900}, {{10, -10}, 450}};
     for (const Case& k : cases)
         EXPECT_EQ(text::PieceEscapement(text::PathPiece{{0, 0}, k.to}), k.escapement);
 }
@@ -115,8 +115,8 @@ TEST_F(PathPainting, TextFollowsThePathAndGoesOnPastItsEnd) {
 
 TEST_F(PathPainting, OnlyThePenPositionsNearTheUpdateAreaAreDrawn) {
     const auto pieces = polyline({{10, 50}, {2000, 50}});
-    HGLOBAL state = makeText("aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll", arialStyle(16),
-                             0x7FFF, 100, text::kBoxOnPath);
+    HGLOBAL state = makeText("aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll",
+                             arialStyle(16), 0x7FFF, 100, text::kBoxOnPath);
     Canvas c(800, 100);
     text::TextPaintContext pc;
     pc.dc = c.dc;

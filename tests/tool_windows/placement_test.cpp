@@ -111,4 +111,25 @@ TEST_F(ToolWindowPlacement, OnValuesRecordOpenAndRolledUpWindows) {
     EXPECT_FALSE(ToggleToolWindow(505, owner(), 0)) << "no tool window's command";
 }
 
+TEST_F(ToolWindowPlacement, InformationWindowIsCentredOnTopAndShowsItsPicture) {
+    HWND info = ShowInformation(owner());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(ShowInformation(owner()), info) << "one at a time";
+    RECT client{};
+    GetClientRect(info, &client);
+    EXPECT_EQ(client.right, 320);
+    EXPECT_EQ(client.bottom, 180);
+    RECT r = windowRect(info);
+    EXPECT_EQ((r.left + r.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2);
+    EXPECT_EQ((r.top + r.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
+    EXPECT_TRUE(GetWindowLong(info, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_FALSE((GetWindowLong(info, GWL_STYLE) & WS_CAPTION) == WS_CAPTION);
+    harness::runUntilIdle();
+    // The picture, not an empty buffer: its blue band at the top.
+    EXPECT_EQ(harness::clientPixel(info, 100, 2), RGB(0x1F, 0x5F, 0xBF));
+    CloseInformation();
+    EXPECT_FALSE(IsWindow(info));
+    EXPECT_EQ(FindWindow("inf", nullptr), 0);
+}
+
 } // namespace

@@ -2,6 +2,8 @@
 // discs and the button that shows the current tool.
 #include "tool_window_fixture.h"
 
+#include <QImage>
+
 #include "document/document.h"
 #include "platform/gdi/dc.h"
 #include "platform/harness/harness.h"
@@ -189,6 +191,35 @@ TEST_F(ToolboxTest, ClosingChoosesTheTextTool) {
     EXPECT_FALSE(IsWindow(toolbox()));
     EXPECT_EQ(ToolboxWindow(), 0);
     EXPECT_EQ(sentWith(3005), std::vector<LPARAM>{400});
+}
+
+TEST_F(ToolboxTest, OwnCaptionIsDrawnByTheProgram) {
+    auto at = [&](int x, int y) {
+        harness::runUntilIdle();
+        QImage caption = harness::captionImage(toolbox());
+        return caption.isNull() ? 0xFFFFFFFFu : (caption.pixel(x, y) & 0xFFFFFFu);
+    };
+    QImage plain = harness::captionImage(toolbox());
+    ASSERT_FALSE(plain.isNull());
+    const int h = plain.height();
+    SendMessage(toolbox(), WM_SYSCOMMAND, 20000, 0);
+    EXPECT_NE(GetProp(toolbox(), "h"), 0);
+    struct Case {
+        const char* what;
+        int x, y;
+        QRgb rgb;
+    } open[] = {
+        {"light grey corner", 0, 0, 0xC0C0C0},
+        {"black corner line", 1, 1, 0x000000},
+        {"light grey bar of a tall window", 40, 3, 0xC0C0C0},
+        {"black line under the caption", 40, h - 1, 0x000000},
+        {"the system-menu box", 6, h / 2, 0x000000},
+    };
+    for (const Case& c : open)
+        EXPECT_EQ(at(c.x, c.y), c.rgb) << c.what;
+    RollToolWindow(toolbox(), rollmode::kRollUp);
+    EXPECT_EQ(at(40, 3), 0x808080u) << "a grey bar once rolled up";
+    EXPECT_EQ(at(6, h / 2), 0x808080u) << "no system-menu box without WS_SYSMENU";
 }
 
 TEST_F(ToolboxTest, TypingGoesToTheOwner) {
