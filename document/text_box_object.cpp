@@ -43,8 +43,8 @@ void setOptions(BYTE* r, WORD options) {
 void layout(BYTE* r) {
     if (g_engine.layout) g_engine.layout(r);
 }
-LONG refreshField(BYTE* r) {
-    return g_engine.refreshFieldText ? g_engine.refreshFieldText(r) : 0;
+LONG refreshField(BYTE* r, WORD arg = 0) {
+    return g_engine.refreshFieldText ? g_engine.refreshFieldText(r, arg) : 0;
 }
 LONG pathMessage(BYTE* r, WORD message, WORD arg, void* data) {
     return g_engine.pathMessage ? g_engine.pathMessage(r, message, arg, data) : 0;
@@ -392,12 +392,12 @@ LONG popupCommand(BYTE* r, WORD command) {
     return 0;
 }
 
-LONG refreshClock(BYTE* r) {
+LONG refreshClock(BYTE* r, WORD arg) {
     if (!isField(r)) return 0;
     const BYTE kind = obj::style(r);
     if (kind != 3 && kind != 4 && kind != 7) return 0;
     if (g_engine.isEditing && g_engine.isEditing(r)) return 0;
-    return refreshField(r);
+    return refreshField(r, arg);
 }
 
 } // namespace
@@ -453,9 +453,9 @@ LONG TextBoxObjectMessage(BYTE* r, WORD message, WORD arg, void* data) {
     case objmsg::PopupCommand:
         return popupCommand(r, arg);
     case objmsg::RefreshFields:
-        return isField(r) ? refreshField(r) : 0;
+        return isField(r) ? refreshField(r, arg) : 0;
     case objmsg::RefreshClock:
-        return refreshClock(r);
+        return refreshClock(r, arg);
     default:
         return 0;
     }

@@ -61,7 +61,8 @@ struct TextBoxEngine {
     bool (*isEditing)(const BYTE* record) = nullptr;
     void (*endEditing)() = nullptr;
     void (*unlinkFromFlow)(BYTE* record) = nullptr; // keeps the box's text
-    LONG (*refreshFieldText)(BYTE* record) = nullptr;
+    // Sets a field box's text for the page shown (arg as RefreshFields gives it).
+    LONG (*refreshFieldText)(BYTE* record, WORD arg) = nullptr;
     HGLOBAL (*createPath)(BYTE* record) = nullptr;
     // Text on a path: the path's own answers to messages 2, 4, 11, 18 and the frame of 1.
     LONG (*pathMessage)(BYTE* record, WORD message, WORD arg, void* data) = nullptr;

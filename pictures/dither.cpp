@@ -7,6 +7,7 @@
 
 #include "pictures/dib.h"
 #include "pictures/display.h"
+#include "pictures/engine.h"
 #include "platform/gdi/dc.h"
 #include "platform/kernel/global_memory.h"
 
@@ -64,6 +65,7 @@ void DitherForDisplay(HDC hdc, const RECT& destination, const RECT& area, HGLOBA
 
     const auto* picture = static_cast<const BYTE*>(GlobalLock(dib));
     if (picture == nullptr) return;
+    if (dw + dh > 300) ReportPictureProgress(0, 1);
     const BYTE* pictureBits = picture + l.bitsOffset;
     std::vector<int> columns(static_cast<std::size_t>(w));
     for (int i = 0; i < w; ++i) {

@@ -7,6 +7,18 @@
 #include "pictures/slots.h"
 #include "platform/kernel/global_memory.h"
 
+namespace {
+PictureProgress progressCall = nullptr;
+} // namespace
+
+void SetPictureProgress(PictureProgress progress) {
+    progressCall = progress;
+}
+
+void ReportPictureProgress(int row, int every) {
+    if (progressCall && every > 0 && row % every == every - 1) progressCall();
+}
+
 bool DibCopyColours(HGLOBAL destination, HGLOBAL source) {
     if (!DibBind(source, 3)) return false;
     DibSlot from = Slot(3);
@@ -32,6 +44,7 @@ void DibFillRect(int slot, int left, int top, int right, int bottom, COLORREF co
             s.WriteCurrent(s);
             s.Next(s);
         }
+        ReportPictureProgress(y - top, 80);
     }
 }
 
@@ -100,6 +113,7 @@ HGLOBAL DibPaste(HGLOBAL destination, HGLOBAL source, int x, int y, int mode) {
             src.Next(src);
             dst.Next(dst);
         }
+        ReportPictureProgress(sy - sy0, 80);
     }
     return destination;
 }

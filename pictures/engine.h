@@ -23,3 +23,10 @@ HGLOBAL DibPaste(HGLOBAL destination, HGLOBAL source, int x, int y, int mode);
 // The colour reference of one pixel (0 outside or for an unusable block).
 COLORREF DibPixelColour(HGLOBAL block, int x, int y);
 bool DibSetColourEntry(HGLOBAL block, int index, COLORREF colour);
+
+// Long picture loops show that they are alive every so many rows (80 in fills and pastes, 40 in
+// scaling, 20 in conversions) through this call; the program installs its busy cursor here.
+using PictureProgress = void (*)();
+void SetPictureProgress(PictureProgress progress);
+// Called by the loops: `row` is the row just done, `every` the interval.
+void ReportPictureProgress(int row, int every);

@@ -42,8 +42,8 @@ HPALETTE ColourCubePalette() {
     e[0] = PALETTEENTRY{0, 0, 0, 0};
     auto level = [](double step, int l) { return static_cast<BYTE>(std::floor(0.5 + step * l)); };
     for (int i = 1; i < 245; ++i)
-        e[static_cast<std::size_t>(i)] = PALETTEENTRY{level(42.5, i / 35), level(42.5, (i % 35) / 5),
-                                                      level(63.75, i % 5), PC_NOCOLLAPSE};
+        e[static_cast<std::size_t>(i)] = PALETTEENTRY{
+            level(42.5, i / 35), level(42.5, (i % 35) / 5), level(63.75, i % 5), PC_NOCOLLAPSE};
     palette = makePalette(e);
     return palette;
 }

@@ -4,6 +4,7 @@
 
 #include "pictures/dib.h"
 #include "pictures/display.h"
+#include "pictures/engine.h"
 #include "pictures/slots.h"
 #include "platform/gdi/dc.h"
 #include "platform/kernel/global_memory.h"
@@ -31,6 +32,7 @@ void PrintBitmap(HDC hdc, HGLOBAL dib, const RECT& dest, bool transparent) {
     if (DibBind(dib, 0)) {
         DibSlot& s = Slot(0);
         for (int y = 0; y < l.height; ++y) {
+            ReportPictureProgress(y, 10);
             const int top = dest.top + static_cast<int>(std::floor(y * scaleY));
             int x = 0;
             while (x < l.width) {

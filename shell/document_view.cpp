@@ -2,6 +2,7 @@
 // current.
 #include "document/dispatch.h"
 #include "document/document.h"
+#include "document/pages.h"
 #include "foundation/blocks.h"
 #include "platform/gdi/dc.h"
 #include "platform/user/messages.h"
@@ -126,6 +127,10 @@ LRESULT CALLBACK DDOCUPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_TIMER:
         // Timers belong to picture selection and page fields; nothing runs while printing.
+        if (wParam == kFieldClockTimer) {
+            if (!(Doc().docFlags & doc::kPrinting)) RefreshPageFields(true);
+            return 0;
+        }
         HandleViewMouse(hwnd, msg, wParam, lParam);
         return 0;
     case kActivateAppState:

@@ -203,7 +203,9 @@ int SaveDocument(const std::string& target, bool report) {
             ShowMessage(kCannotSave, kCaption, MB_OK | MB_ICONSTOP, {DisplayPath(target.c_str())});
         return 2;
     }
-    StoreCurrentPageInCache();
+    // The current page goes back into the page cache the way leaving it does (a spread is
+    // split into its two pages).
+    LeaveCurrentPage();
     const bool documentFormat = (d.docFlags & doc::kDocumentFormat) != 0;
     std::string oldPath = d.path.data();
     // A plain text that was not changed is already in its file; writing it again could only
@@ -253,7 +255,7 @@ int SaveDocument(const std::string& target, bool report) {
     storePath(target);
     SetDocumentTitle();
     Doc().docFlags &= static_cast<BYTE>(~doc::kChanged);
-    EnterStoredCurrentPage();
+    EnterStoredPage();
     return 0;
 }
 

@@ -26,6 +26,8 @@
 #include "shapes/shape_handlers.h"
 #include "text/text_box_tool.h"
 #include "pictures/bitmap_object.h"
+#include "pictures/engine.h"
+#include "view/busy_cursor.h"
 
 namespace {
 
@@ -137,6 +139,7 @@ StartResult StartUp(const StartOptions& options) {
     RegisterShapeHandlers();
     text::InstallTextEngine();
     RegisterBitmapObjects();
+    SetPictureProgress(BusyCursor);
     Doc() = DocumentRecord{};
     s.mainMenu = LoadMainMenu();
     DiscoverMenuHost();

@@ -50,6 +50,7 @@ template <typename PixelFn> HGLOBAL convertEach(HGLOBAL block, HGLOBAL result, P
             src.Next(src);
             dst.Next(dst);
         }
+        ReportPictureProgress(y, 20);
     }
     return result;
 }

@@ -34,6 +34,7 @@ HGLOBAL DibScale(HGLOBAL block, int newWidth, int newHeight) {
             dst.WriteCurrent(dst);
             dst.Next(dst);
         }
+        ReportPictureProgress(j, 40);
     }
     return result;
 }

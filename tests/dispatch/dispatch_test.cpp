@@ -256,7 +256,7 @@ TextBoxEngine fakeEngine() {
     e.layout = [](BYTE*) { ++g_text.layouts; };
     e.paintText = [](BYTE*) { ++g_text.paints; };
     e.unlinkFromFlow = [](BYTE*) { ++g_text.unlinks; };
-    e.refreshFieldText = [](BYTE*) -> LONG {
+    e.refreshFieldText = [](BYTE*, WORD) -> LONG {
         ++g_text.refreshes;
         return 1;
     };

@@ -4,6 +4,7 @@
 
 #include "picture_fixtures.h"
 #include "pictures/engine.h"
+#include "pictures/operations/operations.h"
 
 using namespace picturetest;
 
@@ -289,6 +290,23 @@ TEST(EngineOperations, CopyColoursTakesTheSmallerCount) {
     EXPECT_EQ(SlotTableColour(Slot(0), 1), RGB(6, 5, 4));
     EXPECT_EQ(Slot(0).colourCount, 2);
     EXPECT_FALSE(DibSetColourEntry(mono.h, 2, 0));
+}
+
+int progressCalls = 0;
+
+TEST(EngineOperations, LongLoopsReportProgressAtTheirIntervals) {
+    SetPictureProgress([] { ++progressCalls; });
+    progressCalls = 0;
+    Picture p(3, 200, 8);
+    ASSERT_TRUE(DibFill(p.h, RGB(252, 0, 0))); // every 80 rows: after rows 79 and 159
+    EXPECT_EQ(progressCalls, 2);
+    progressCalls = 0;
+    Picture wide(ConvertDepth(p.h, 24)); // every 20 rows
+    EXPECT_EQ(progressCalls, 10);
+    SetPictureProgress(nullptr);
+    progressCalls = 0;
+    DibFill(p.h, 0);
+    EXPECT_EQ(progressCalls, 0);
 }
 
 } // namespace

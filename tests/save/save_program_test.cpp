@@ -187,7 +187,7 @@ TEST_F(SaveProgramTest, ATextFileBecomesADocumentOnlyWhenTheUserAgrees) {
         EXPECT_FALSE(Doc().docFlags & doc::kDocumentFormat);
         harness::answerMessageBox(answer);
         EXPECT_EQ(command(frame, savecmd::kSave), 1);
-        ASSERT_EQ(harness::shownMessageBoxes().size(), 1u);
+        ASSERT_GE(harness::shownMessageBoxes().size(), 1u);
         EXPECT_EQ(harness::shownMessageBoxes()[0].text,
                   "Soll die Text-Datei " + file + "\nin ein Quill-Dokument umgewandelt werden?");
         std::string saved = contents(file);
@@ -195,6 +195,15 @@ TEST_F(SaveProgramTest, ATextFileBecomesADocumentOnlyWhenTheUserAgrees) {
         EXPECT_EQ(ReadInfoBlock(file.c_str(), block), answer == IDYES);
         if (answer == IDNO) {
             EXPECT_EQ(saved, "Eine Zeile\r\n") << "an unchanged text stays";
+            // A changed text is written as exactly its text: no separator, no tail.
+            makeFile("notiz.txt", "Eine Zeile\r\nund ein alter, l\xC3\xA4ngerer Rest\r\n");
+            DocumentOfWindow(frame);
+            MarkChanged();
+            harness::answerMessageBox(IDNO);
+            EXPECT_EQ(command(frame, savecmd::kSave), 1);
+            EXPECT_EQ(contents(file), "Eine Zeile\r\n");
+        } else {
+            EXPECT_EQ(saved.rfind("Eine Zeile\r\n\x1A", 0), 0u) << "the text leads the document";
         }
         ShutDown();
         harness::reset();

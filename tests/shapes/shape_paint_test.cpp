@@ -254,6 +254,25 @@ TEST_F(PaintTest, LineBandLiesRightOfTheDirectionOfTravel) {
     }
 }
 
+// 0.3 mm is 0 pixels (the one-pixel pen) at 100 %, 1 at 200 % and 2 at 300 %: lines below two
+// pixels are drawn one pixel thick.
+TEST_F(PaintTest, ThinWidthsFollowTheZoom) {
+    struct Case {
+        WORD zoom;
+        int rows;
+    };
+    for (Case c : {Case{300, 1}, Case{600, 1}, Case{900, 2}}) {
+        setZoom(c.zoom);
+        BYTE* r = create(obj::kLine, RECT{500, 1000, 2000, 1000}, 3);
+        paint(r);
+        const int x = 1000 * c.zoom / 10000;
+        int rows = 0;
+        for (int y = 0; y < kCanvas; ++y)
+            rows += pixel(x, y) == kInk;
+        EXPECT_EQ(rows, c.rows) << "zoom " << c.zoom;
+    }
+}
+
 TEST_F(PaintTest, DashPatternsAtTheZoom) {
     // Kind 1: 1 mm on, 1 mm off, three pixels each at 100 %, six at 200 %.
     for (WORD zoom : {WORD{300}, WORD{600}}) {
