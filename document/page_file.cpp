@@ -19,8 +19,9 @@ namespace {
 
 FileWriteObserver writeObserver = nullptr;
 
-void observe(const char* step) {
-    if (writeObserver) writeObserver(step);
+// 0, or the error the observer makes the step fail with.
+int observe(const char* step) {
+    return writeObserver ? writeObserver(step) : 0;
 }
 
 // A file descriptor that is closed when it goes out of scope.
@@ -242,7 +243,8 @@ bool writeDocumentBody(Output& out, int oldFd, const OldFrame& frame,
         if (!ok) return false;
         entries[i].textEnd = static_cast<DWORD>(out.position);
     }
-    observe("texts");
+    if (int failed = observe("texts")) out.error = failed;
+    if (out.error) return false;
     bool middle = frame.fromOld
                       ? out.copy(oldFd, frame.middleStart, frame.middleEnd - frame.middleStart)
                       : out.write(kSeparator, sizeof kSeparator);
@@ -252,8 +254,8 @@ bool writeDocumentBody(Output& out, int oldFd, const OldFrame& frame,
         entries[i].sectionOffset = static_cast<DWORD>(out.position);
         bool ok = p.copied ? out.copy(oldFd, p.old.sectionOffset, p.oldSectionBytes)
                            : out.write(p.section.data(), p.section.size());
-        if (!ok) return false;
-        observe("section");
+        if (int failed = observe("section")) out.error = failed;
+        if (!ok || out.error) return false;
     }
     for (const IndexEntry& e : entries) {
         BYTE item[kEntrySize];
@@ -281,6 +283,7 @@ FileWriteResult putInPlace(const std::string& temp, const std::string& target, b
         }
         observe("backup");
     }
+    if (int failed = observe("rename")) return failureOf(failed);
     if (rename(temp.c_str(), target.c_str()) != 0) return failureOf(errno);
     observe("renamed");
     syncFolder(folderOf(target));
@@ -326,7 +329,7 @@ FileWriteResult writeContents(Output& out, const FileWriteRequest& request, int 
     int error = errno;
     FreeBlock(index);
     if (!ok) return failureOf(error);
-    observe("trailer");
+    if (int failed = observe("trailer")) return failureOf(failed);
     return FileWriteResult::Saved;
 }
 
@@ -396,7 +399,10 @@ FileWriteResult WriteDocumentFile(const FileWriteRequest& request, const Documen
         return (errno == ENOSPC || errno == EDQUOT) ? FileWriteResult::NoSpace
                                                     : FileWriteResult::CannotCreate;
     temp = name.data();
-    observe("created");
+    if (int failed = observe("created")) {
+        unlink(temp.c_str());
+        return failed == ENOSPC ? FileWriteResult::NoSpace : FileWriteResult::CannotCreate;
+    }
 
     Output output;
     output.fd = out.fd;
@@ -404,7 +410,7 @@ FileWriteResult WriteDocumentFile(const FileWriteRequest& request, const Documen
     if (result == FileWriteResult::Saved) {
         keepAttributes(out.fd, target);
         if (fsync(out.fd) != 0) result = failureOf(errno);
-        observe("flushed");
+        if (int failed = observe("flushed")) result = failureOf(failed);
     }
     int closed = close(out.fd);
     out.fd = -1;

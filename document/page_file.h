@@ -95,7 +95,9 @@ bool ForEachPageRecord(PageRecordCallback callback, void* context);
 FileWriteResult ResaveDocumentFile(const std::string& input, const std::string& output,
                                    std::vector<LONG>& unreadable, bool& isDocument);
 
-// Tests of crash safety observe every step of a file write (creating, each write, flushing,
-// renaming); the observer may end the process at any of them.
-using FileWriteObserver = void (*)(const char* step);
+// Tests of crash safety and of failing file systems observe every step of a file write
+// ("created", "texts", each "section", "trailer", "flushed", "backup", "rename", "renamed"):
+// the observer may end the process at any of them, or return an errno value that the step then
+// fails with (0 lets it go on; the steps after the rename cannot fail any more).
+using FileWriteObserver = int (*)(const char* step);
 void SetFileWriteObserver(FileWriteObserver observer);

@@ -195,25 +195,18 @@ void EnterStoredCurrentPage() {
     RecountSelection();
 }
 
-int SaveDocument(const std::string& target, bool report) {
-    InstallPageLoader();
+namespace {
+
+// Writes the document's file while its current page rests in the page cache.
+FileWriteResult writeDocument(const std::string& target) {
     DocumentRecord& d = Doc();
-    if (target.empty() || target.size() >= static_cast<std::size_t>(doc::kPathSize)) {
-        if (report)
-            ShowMessage(kCannotSave, kCaption, MB_OK | MB_ICONSTOP, {DisplayPath(target.c_str())});
-        return 2;
-    }
-    // The current page goes back into the page cache the way leaving it does (a spread is
-    // split into its two pages).
-    LeaveCurrentPage();
     const bool documentFormat = (d.docFlags & doc::kDocumentFormat) != 0;
-    std::string oldPath = d.path.data();
+    const std::string oldPath = d.path.data();
     // A plain text that was not changed is already in its file; writing it again could only
     // lose what the program has not read (the text after a Ctrl-Z).
     if (!documentFormat && !(d.docFlags & doc::kChanged) && !oldPath.empty() &&
         kernel::canonicalPath(oldPath) == kernel::canonicalPath(target))
-        return 0;
-    bool everyPage = false;
+        return FileWriteResult::Saved;
     FileWriteRequest request;
     request.oldPath = documentFormat ? oldPath : std::string();
     request.targetPath = target;
@@ -223,6 +216,7 @@ int SaveDocument(const std::string& target, bool report) {
     request.guides = d.guides;
     request.pageStarted = showSavingPage;
     if (documentFormat) {
+        bool everyPage = false;
         request.pages = planPages(request.oldPath, everyPage);
     } else {
         PagePlan text;
@@ -235,11 +229,34 @@ int SaveDocument(const std::string& target, bool report) {
     stored.docFlags &= static_cast<BYTE>(~(doc::kChanged | doc::kPrinting));
     FileWriteResult result = WriteDocumentFile(request, stored);
     ShowStatus(0);
-    SelectDocument(d.viewWindow);
-    std::string folder = folderOf(kernel::fullPath(target));
+    SelectDocument(stored.viewWindow);
+    return result;
+}
+
+} // namespace
+
+int SaveDocument(const std::string& target, bool report) {
+    InstallPageLoader();
+    if (target.empty() || target.size() >= static_cast<std::size_t>(doc::kPathSize)) {
+        if (report)
+            ShowMessage(kCannotSave, kCaption, MB_OK | MB_ICONSTOP, {DisplayPath(target.c_str())});
+        return 2;
+    }
+    // The current page goes back into the page cache the way leaving it does (a spread is
+    // split into its two pages), and is entered again before anything is shown.
+    LeaveCurrentPage();
+    FileWriteResult result = writeDocument(target);
+    if (result == FileWriteResult::Saved) {
+        clearChangedFlags();
+        storePath(target);
+        Doc().docFlags &= static_cast<BYTE>(~doc::kChanged);
+    }
+    EnterStoredPage();
+    const std::string folder = folderOf(kernel::fullPath(target));
     switch (result) {
     case FileWriteResult::Saved:
-        break;
+        SetDocumentTitle();
+        return 0;
     case FileWriteResult::NoSpace:
         return 1;
     case FileWriteResult::WriteProtected:
@@ -247,16 +264,11 @@ int SaveDocument(const std::string& target, bool report) {
         return 2;
     case FileWriteResult::CannotCreate:
     case FileWriteResult::PageFailed:
-        if (report)
-            ShowMessage(kCannotSave, kCaption, MB_OK | MB_ICONSTOP, {DisplayPath(target.c_str())});
-        return 2;
+        break;
     }
-    clearChangedFlags();
-    storePath(target);
-    SetDocumentTitle();
-    Doc().docFlags &= static_cast<BYTE>(~doc::kChanged);
-    EnterStoredPage();
-    return 0;
+    if (report)
+        ShowMessage(kCannotSave, kCaption, MB_OK | MB_ICONSTOP, {DisplayPath(target.c_str())});
+    return 2;
 }
 
 int SaveCommand(HWND view, bool askName) {

@@ -244,6 +244,7 @@ void ShutDown() {
     // 5. The dictionary, the registered resources, the screen context, the main menu.
     CloseDictionary();
     ReleaseRegisteredResources();
+    text::ShutDownTextEngine();
     if (s.paperBrush) DeleteObject(s.paperBrush);
     s.paperBrush = 0;
     if (s.screenDc) ReleaseDC(0, s.screenDc);

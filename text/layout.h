@@ -10,6 +10,8 @@ namespace text {
 // The measuring context: the 96 dpi screen context, obtained once; its logical units are text
 // units.
 HDC MeasuringContext();
+// Gives the measuring context back when the program ends (the next use obtains it again).
+void ReleaseMeasuringContext();
 
 // Moves the paragraph cursor of the active state; 0 past the end (the cursor then stays on
 // the last paragraph, and overflowY holds the total text height).

@@ -76,9 +76,18 @@ BYTE* readyItem(int index) {
 
 } // namespace
 
+namespace {
+HDC g_measuringContext = 0;
+} // namespace
+
 HDC MeasuringContext() {
-    static HDC dc = GetDC(0);
-    return dc;
+    if (!g_measuringContext) g_measuringContext = GetDC(0);
+    return g_measuringContext;
+}
+
+void ReleaseMeasuringContext() {
+    if (g_measuringContext) ReleaseDC(0, g_measuringContext);
+    g_measuringContext = 0;
 }
 
 WORD ExtentFactorFor(bool trueType, int lfHeight) {

@@ -259,6 +259,12 @@ void InstallTextEngine() {
     SetTextBoxEngine(e);
 }
 
+void ShutDownTextEngine() {
+    ReleaseCharacterPositions();
+    paint::ReleaseSymbols();
+    ReleaseMeasuringContext();
+}
+
 bool CreatePageTextBox(const RECT& bounds) {
     const LONG before = ChainCount(Doc().currentPage.objects);
     CreateObject(obj::kTextBox, bounds, 0, kPageTextFlags);

@@ -8,6 +8,9 @@ namespace text {
 
 // Installs the engine's services for text-box records and the text payload of page sections.
 void InstallTextEngine();
+// Releases what the engine keeps for the program's life (the measuring context, the show-all
+// symbols, the character positions) when the program ends.
+void ShutDownTextEngine();
 
 // The page-size box of a new plain-text document: locked, with frame handles.
 bool CreatePageTextBox(const RECT& bounds);

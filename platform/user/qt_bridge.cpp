@@ -86,6 +86,9 @@ input::MouseButton buttonOf(Qt::MouseButton b) {
     }
 }
 
+// A press was delivered and its release not yet (there is one mouse).
+bool buttonHeld = false;
+
 void deliverMouse(HWND h, QMouseEvent* e, input::MouseAction action) {
     QPoint g = e->globalPosition().toPoint();
     auto mods = e->modifiers();
@@ -119,15 +122,20 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
 }
 
 void WindowWidget::mousePressEvent(QMouseEvent* e) {
+    buttonHeld = true;
     deliverMouse(hwnd_, e, input::MouseAction::Down);
 }
 void WindowWidget::mouseReleaseEvent(QMouseEvent* e) {
+    buttonHeld = false;
     deliverMouse(hwnd_, e, input::MouseAction::Up);
 }
-// Qt 6 reports the second press of a double click only as a double click: it is a press like
-// any other here, and the layer decides double clicks itself (only for classes that want them).
+// The second press of a double click comes as a press followed by a double click, or (Qt 6 on
+// X11) as the double click alone: either way it is one press here, and the layer decides double
+// clicks itself (only for classes that want them).
 void WindowWidget::mouseDoubleClickEvent(QMouseEvent* e) {
-    deliverMouse(hwnd_, e, input::MouseAction::Down);
+    if (!buttonHeld) deliverMouse(hwnd_, e, input::MouseAction::Down);
+    buttonHeld = true;
+    e->accept();
 }
 void WindowWidget::mouseMoveEvent(QMouseEvent* e) {
     deliverMouse(hwnd_, e, input::MouseAction::Move);

@@ -498,8 +498,9 @@ void removeUnfinishedFiles(const std::string& folder) {
 
 int killAtStep = 0;
 int stepsSeen = 0;
-void killAtObservedStep(const char*) {
+int killAtObservedStep(const char*) {
     if (++stepsSeen == killAtStep) raise(SIGKILL);
+    return 0;
 }
 
 TEST_F(PageFileTest, AWriteKilledAtAnyStepLeavesTheOldOrTheNewDocument) {

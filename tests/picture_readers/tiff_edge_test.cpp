@@ -204,6 +204,34 @@ TEST(TiffReader, GroupThreeAndFourFaxRows) {
     }
 }
 
+TEST(TiffReader, FaxRowsRecoverFromDamage) {
+    const std::uint32_t expected[] = {1, 1, 1, 0, 0, 1, 1, 1};
+    // Group 3, one-dimensional with fill bits: zeros pad each end-of-line code to end on a
+    // byte. The first row is damaged (eight zeros and a one start no code), so decoding picks
+    // up at the next end of line.
+    const Bytes g3 = Bits("0000"
+                          "000000000001"
+                          "0000000010101010"
+                          "0000"
+                          "000000000001"
+                          "1000111000");
+    TiffWriter w = Basic(false, 8, 2, 1, 0, 3, g3);
+    w.tag(292, kLong, {4});
+    Picture p(Read(w.build()));
+    ASSERT_NE(p.handle, 0);
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(p.at(x, 1), expected[x]) << x;
+    // Modified Huffman: a row that is no code is given up, the next byte starts the next row,
+    // which decodes; the row given up stays white.
+    const Bytes mh = {0x00, 0x01, 0x8E, 0x00};
+    Picture q(Read(Basic(false, 8, 2, 1, 0, 2, mh).build()));
+    ASSERT_NE(q.handle, 0);
+    for (int x = 0; x < 8; ++x) {
+        EXPECT_EQ(q.at(x, 0), 1u) << x;
+        EXPECT_EQ(q.at(x, 1), expected[x]) << x;
+    }
+}
+
 TEST(TiffReader, PaletteMapsOfEitherScaleGiveOneTable) {
     std::vector<std::uint32_t> by257, by256, eightBit;
     for (int channel = 0; channel < 3; ++channel)

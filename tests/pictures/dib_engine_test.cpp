@@ -35,6 +35,9 @@ TEST(DibCreate, WritesTheHeaderAndTheDefaultColourTables) {
     EXPECT_EQ(bytes::getU16(b + 12), 1);
     EXPECT_EQ(bytes::getU16(b + 14), 4);
     EXPECT_EQ(bytes::getU32(b + 32), 0u);
+    // Bits and slack start zeroed, so nothing stale reaches files or the clipboard.
+    for (DWORD i = 40 + 64; i < GlobalSize(p.h); ++i)
+        ASSERT_EQ(b[i], 0) << "byte " << i;
     ASSERT_TRUE(DibBind(p.h, 0));
     // White is entry 14 and light grey 15; the index bits are red 4, green 2, blue 1.
     EXPECT_EQ(SlotTableColour(Slot(0), 14), RGB(255, 255, 255));

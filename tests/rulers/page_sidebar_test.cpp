@@ -83,7 +83,9 @@ TEST_F(PageSidebar, AClickGoesToThePage) {
     harness::mouseUp(harness::Button::Left, at);
     runUntilIdle();
     EXPECT_EQ(Sidebar().clickedPage, 3);
-    EXPECT_EQ(Sidebar().markedPage, 0); // taken back by command 33
+    SelectDocument(view);
+    EXPECT_EQ(Doc().currentPage.number, 3);
+    EXPECT_EQ(Sidebar().markedPage, 1); // the click's mark is taken back; the page left is marked
 }
 
 TEST_F(PageSidebar, DraggingTheRowScrollsByWholeBoxes) {

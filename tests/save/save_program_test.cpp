@@ -3,7 +3,10 @@
 #include "../shell/shell_fixture.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -50,6 +53,7 @@ protected:
     }
     void TearDown() override {
         platform::dialogs::setFileDialogHook(nullptr);
+        SetFileWriteObserver(nullptr);
         ShellTest::TearDown();
         EXPECT_EQ(chdir(startFolder.c_str()), 0);
     }
@@ -209,6 +213,59 @@ TEST_F(SaveProgramTest, ATextFileBecomesADocumentOnlyWhenTheUserAgrees) {
         harness::reset();
         harness::setFailureHandler([](const std::string& reason) { ADD_FAILURE() << reason; });
     }
+}
+
+// A file system that fails during the save: the user hears why, the document stays changed,
+// and the file on disk is the one saved before.
+const char* failingStep = nullptr;
+int failingError = 0;
+int failStep(const char* step) {
+    return failingStep && std::strcmp(step, failingStep) == 0 ? failingError : 0;
+}
+
+TEST_F(SaveProgramTest, AFailingFileSystemLeavesTheSavedFileAndSaysWhy) {
+    ASSERT_TRUE(startProgram());
+    HWND frame = documentFrames()[0];
+    drawRectangle(frame, RECT{0, 0, 100, 100});
+    const std::string file = folder() + "/Fest.DTP";
+    answerSaveDialog(file);
+    ASSERT_EQ(command(frame, savecmd::kSaveAs), 1);
+    const std::string saved = contents(file);
+
+    struct Case {
+        const char* step;
+        int error;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"section", ENOSPC, "Nicht genug Platz auf Laufwerk " + folder() + " zum sichern!"},
+        {"flushed", EROFS, "Das Laufwerk " + folder() + " ist Schreibgeschützt!"},
+        {"rename", EIO, "Das Laufwerk " + folder() + " ist Schreibgeschützt!"},
+        {"created", EACCES, "Das Dokument " + file + " kann nicht gesichert werden!"},
+    };
+    SetFileWriteObserver(failStep);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        failingStep = c.step;
+        failingError = c.error;
+        drawRectangle(frame, RECT{200, 200, 300, 300});
+        std::size_t before = harness::shownMessageBoxes().size();
+        harness::answerMessageBox(IDOK);
+        EXPECT_EQ(command(frame, savecmd::kSave), 0);
+        ASSERT_EQ(harness::shownMessageBoxes().size(), before + 1);
+        EXPECT_EQ(harness::shownMessageBoxes().back().text, c.message);
+        EXPECT_EQ(contents(file), saved);
+        DocumentOfWindow(frame);
+        EXPECT_TRUE(Doc().docFlags & doc::kChanged);
+        std::size_t leftovers = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder()))
+            leftovers += entry.path().filename().string().find(".quill-") != std::string::npos;
+        EXPECT_EQ(leftovers, 0u) << "the unfinished file is removed";
+    }
+    SetFileWriteObserver(nullptr);
+    failingStep = nullptr;
+    EXPECT_EQ(command(frame, savecmd::kSave), 1) << "the next save succeeds";
+    EXPECT_NE(contents(file), saved);
 }
 
 // Closing an unchanged document writes its view state, but only into the file it opened.

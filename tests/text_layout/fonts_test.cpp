@@ -12,11 +12,16 @@ namespace {
 
 class FontTest : public harness::LayerTest {
 protected:
+    void SetUp() override {
+        harness::LayerTest::SetUp();
+        dc = GetDC(0);
+    }
     void TearDown() override {
         if (font) {
             SelectObject(dc, old);
             DeleteObject(font);
         }
+        ReleaseDC(0, dc);
         harness::LayerTest::TearDown();
     }
     TEXTMETRIC select(const LOGFONT& lf) {
@@ -39,7 +44,7 @@ protected:
         std::strncpy(lf.lfFaceName, name, LF_FACESIZE - 1);
         return lf;
     }
-    HDC dc = GetDC(0);
+    HDC dc = 0;
     HFONT font = 0;
     HGDIOBJ old = 0;
 };

@@ -115,8 +115,8 @@ TEST_F(ShellTest, ABoxDrawnWithTheTextBoxToolShowsItsText) {
     HGLOBAL state = obj::dataHandle(box);
     ASSERT_NE(state, 0);
     const RECT area = DocRectToView(obj::bounds(box));
-    EXPECT_NEAR(area.left, 60, 2);
-    EXPECT_NEAR(area.right, 300, 2);
+    // As wide as the drag (where the page lies in the view may have moved since).
+    EXPECT_NEAR(area.right - area.left, 240, 2);
 
     QImage before = harness::clientImage(view);
     const int emptyInk =

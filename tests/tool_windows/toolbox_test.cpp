@@ -2,6 +2,7 @@
 // discs and the button that shows the current tool.
 #include "tool_window_fixture.h"
 
+#include <QEvent>
 #include <QImage>
 
 #include "document/document.h"
@@ -115,6 +116,19 @@ TEST_F(ToolboxTest, DoubleClickRightButtonAndShiftKeepTheTool) {
         ASSERT_FALSE(tools.empty()) << c.how;
         EXPECT_EQ(tools.back(), MAKELPARAM(406, 1)) << c.how;
     }
+}
+
+// As Qt 6 reports a double click on X11: the second press comes as the double click alone.
+TEST_F(ToolboxTest, DoubleClickReportedByQtKeepsTheTool) {
+    RECT cell = cellOf(9, 1);
+    int x = (cell.left + cell.right) / 2, y = (cell.top + cell.bottom) / 2;
+    using harness::Button;
+    harness::qtMouseEvent(toolbox(), QEvent::MouseButtonPress, x, y, Button::Left);
+    harness::qtMouseEvent(toolbox(), QEvent::MouseButtonRelease, x, y, Button::Left);
+    harness::qtMouseEvent(toolbox(), QEvent::MouseButtonDblClick, x, y, Button::Left);
+    harness::qtMouseEvent(toolbox(), QEvent::MouseButtonRelease, x, y, Button::Left);
+    harness::runUntilIdle();
+    EXPECT_EQ(sentWith(3005), (std::vector<LPARAM>{MAKELPARAM(408, 0), MAKELPARAM(408, 1)}));
 }
 
 TEST_F(ToolboxTest, ToolButtonsPrepareLineKindAndTextBoxMode) {

@@ -18,8 +18,6 @@ constexpr const char* kProperty = "ls";
 constexpr int kCornerSize = 16;
 
 void registerClasses() {
-    static bool done = false;
-    if (done) return;
     struct {
         const char* name;
         WNDPROC proc;
@@ -28,13 +26,14 @@ void registerClasses() {
                    {kCornerClass, SKMPROC}};
     for (const auto& c : classes) {
         WNDCLASS wc;
+        if (GetClassInfo(platform::programInstance(), c.name, &wc)) continue;
+        wc = WNDCLASS{};
         wc.style = CS_DBLCLKS;
         wc.lpfnWndProc = c.proc;
         wc.hInstance = platform::programInstance();
         wc.lpszClassName = c.name;
         RegisterClass(&wc);
     }
-    done = true;
 }
 
 HWND createChild(HWND view, const char* className) {

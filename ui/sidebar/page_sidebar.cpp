@@ -40,16 +40,15 @@ int stripWidth(const DocumentRecord& d) {
 }
 
 void registerClass() {
-    static bool done = false;
-    if (done) return;
     WNDCLASS wc;
+    if (GetClassInfo(platform::programInstance(), kClass, &wc)) return;
+    wc = WNDCLASS{};
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = SSYMBPROC;
     wc.cbWndExtra = 2;
     wc.hInstance = platform::programInstance();
     wc.lpszClassName = kClass;
     RegisterClass(&wc);
-    done = true;
 }
 
 bool highlighted(const DocumentRecord& d, LONG page) {
