@@ -9,7 +9,6 @@
 #include "document/dispatch.h"
 #include "document/document.h"
 #include "document/file_format.h"
-#include "document/object_types.h"
 #include "document/paint_context.h"
 #include "document/records.h"
 #include "foundation/blocks.h"
@@ -114,6 +113,17 @@ LONG setBounds(BYTE* record, const void* data) {
         fresh.bottom - fresh.top != old.bottom - old.top)
         freeCache(record);
     return 0;
+}
+
+// The bounds as a closed five-point polyline in the DC's pen and mode, moved by the offset.
+LONG drawOutline(const BYTE* record, HDC dc, const LONG* offset) {
+    RECT v = DocRectToView(obj::bounds(record));
+    const LONG dx = offset ? offset[0] : 0, dy = offset ? offset[1] : 0;
+    auto at = [&](LONG x, LONG y) { return POINT{ClampToScreen(x + dx), ClampToScreen(y + dy)}; };
+    POINT corners[5] = {at(v.left, v.top), at(v.right, v.top), at(v.right, v.bottom),
+                        at(v.left, v.bottom), at(v.left, v.top)};
+    Polyline(dc, corners, 5);
+    return 1;
 }
 
 LONG freeAll(BYTE* record) {
@@ -223,6 +233,7 @@ LONG popup(const BYTE* record, void* data) {
 
 LONG popupCommand(BYTE* record, WORD command) {
     if (Doc().viewWindow) UpdateWindow(Doc().viewWindow);
+    ReportPictureProgress(0, 1);
     int targetDepth = 0;
     switch (command) {
     case bitmapcmd::kWhiteTransparent:
@@ -406,8 +417,7 @@ LONG BitmapObjectMessage(BYTE* record, WORD message, WORD arg, void* data) {
         }
         return 0;
     case objmsg::DrawOutline:
-        DrawInvertedBoundsOutline(record, static_cast<HDC>(arg), static_cast<const LONG*>(data));
-        return 1;
+        return drawOutline(record, arg, static_cast<const LONG*>(data));
     case objmsg::Free:
         return freeAll(record);
     case objmsg::GetOutlinePolygon:

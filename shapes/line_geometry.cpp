@@ -165,10 +165,10 @@ void RecomputeLineBounds(BYTE* record) {
         top = std::min(top, p.y);
         bottom = std::max(bottom, p.y);
     }
-    const POINT tl = DocFromViewPoint(
-        POINT{static_cast<LONG>(std::floor(left)), static_cast<LONG>(std::floor(top))});
-    const POINT br = DocFromViewPoint(
-        POINT{static_cast<LONG>(std::ceil(right)), static_cast<LONG>(std::ceil(bottom))});
+    const POINT tl =
+        DocFromViewPoint(POINT{SaturatedLong(std::floor(left)), SaturatedLong(std::floor(top))});
+    const POINT br =
+        DocFromViewPoint(POINT{SaturatedLong(std::ceil(right)), SaturatedLong(std::ceil(bottom))});
     obj::setBounds(record, RECT{tl.x, tl.y, br.x, br.y});
 }
 

@@ -41,12 +41,7 @@ struct Painter {
         Quad q = BandOf(a, b, static_cast<double>(width));
         polygon(q.data(), 4);
     }
-    void polygon(const PointF* points, int n) const {
-        POINT out[4];
-        for (int i = 0; i < n; ++i)
-            out[i] = ClampPoint(RoundPoint(points[i]));
-        Polygon(dc, out, n);
-    }
+    void polygon(const PointF* points, int n) const { DrawPolygonF(dc, points, n, width + 2); }
 };
 
 struct DashWalk {

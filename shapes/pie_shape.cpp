@@ -86,14 +86,17 @@ void editAngle(BYTE* record, WORD handle, const HandleDrag* drag) {
     drawPie(inverted.dc, r, record);
     showAngles(start, end);
     bool moved = false;
-    TrackHandle(POINT{drag->x, drag->y}, [&](POINT p) {
-        drawPie(inverted.dc, r, record);
-        const auto angle = static_cast<std::int16_t>(ScreenAngleFromNoon(p.x - c.x, p.y - c.y));
-        (handle == 1 ? start : end) = angle;
-        WritePair(block, start, end);
-        drawPie(inverted.dc, r, record);
-        showAngles(start, end);
-    }, &moved);
+    TrackHandle(
+        POINT{drag->x, drag->y},
+        [&](POINT p) {
+            drawPie(inverted.dc, r, record);
+            const auto angle = static_cast<std::int16_t>(ScreenAngleFromNoon(p.x - c.x, p.y - c.y));
+            (handle == 1 ? start : end) = angle;
+            WritePair(block, start, end);
+            drawPie(inverted.dc, r, record);
+            showAngles(start, end);
+        },
+        &moved);
     drawPie(inverted.dc, r, record);
     if (!moved) return;
     RepaintRecord(record);

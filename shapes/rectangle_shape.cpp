@@ -20,11 +20,9 @@ void paint(const BYTE* record) {
         const RECT r = ClampRect(InsetByPen(ScreenRectOf(record), PenPixels(record)));
         Rectangle(tools.dc, r.left, r.top, r.right + 1, r.bottom + 1);
     } else {
-        POINT corners[4];
-        RotatedCorners(record, corners);
-        for (POINT& p : corners)
-            p = ClampPoint(p);
-        Polygon(tools.dc, corners, 4);
+        PointF corners[4];
+        RotatedCornersF(record, corners);
+        DrawPolygonF(tools.dc, corners, 4, PenPixels(record) + 2);
     }
     ReleaseShapeTools(tools);
 }

@@ -65,12 +65,15 @@ void editCorner(BYTE* record, const HandleDrag* drag) {
     InvertedDrawing inverted(Doc().viewWindow);
     drawRound(inverted.dc, r, cornerPixels(record));
     bool moved = false;
-    TrackHandle(POINT{drag->x, drag->y}, [&](POINT p) {
-        drawRound(inverted.dc, r, cornerPixels(record));
-        WritePair(block, cornerFromPixels(r.right - p.x, Doc().zoomX),
-                  cornerFromPixels(r.bottom - p.y, Doc().zoomY));
-        drawRound(inverted.dc, r, cornerPixels(record));
-    }, &moved);
+    TrackHandle(
+        POINT{drag->x, drag->y},
+        [&](POINT p) {
+            drawRound(inverted.dc, r, cornerPixels(record));
+            WritePair(block, cornerFromPixels(r.right - p.x, Doc().zoomX),
+                      cornerFromPixels(r.bottom - p.y, Doc().zoomY));
+            drawRound(inverted.dc, r, cornerPixels(record));
+        },
+        &moved);
     drawRound(inverted.dc, r, cornerPixels(record));
     if (!moved || obj::id(record) != id) return;
     RepaintRecord(record);

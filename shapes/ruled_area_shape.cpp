@@ -49,6 +49,7 @@ struct Ruling {
     LONG strip = 1; // line thickness in pixels
     LONG sx = 1;    // spacing across and down, never below one pixel
     LONG sy = 1;
+    RECT visible{}; // what can be drawn on: lines outside it are skipped, not walked
 
     void fill(LONG left, LONG top, LONG right, LONG bottom) const {
         const RECT s = ClampRect(RECT{left, top, right, bottom});
@@ -57,15 +58,30 @@ struct Ruling {
     void horizontal(LONG y) const { fill(r.left, y, r.right, y + strip); }
 };
 
+// Calls draw(at) for at = origin + k * step, k = first, first + 1 ..., while at + length stays
+// within `limit`; positions before `from` (where nothing would show) are skipped without
+// walking them, and the walk stops past `to`, so a huge area at a fine spacing costs only what
+// is visible. In 64 bits: the positions of a huge area do not fit 32.
+template <typename Draw>
+void walk(LONG origin, LONG step, LONG first, LONG length, LONG limit, LONG from, LONG to,
+          const Draw& draw) {
+    long long k = first;
+    const long long skip = (static_cast<long long>(from) - length - origin) / step;
+    if (skip > k) k = skip;
+    for (;; ++k) {
+        const long long at = origin + k * static_cast<long long>(step);
+        if (at + length > limit || at > to) break;
+        if (at + length >= from) draw(static_cast<LONG>(at));
+    }
+}
+
 // Horizontal strips from `first` (0: the top edge itself) while they stay inside; calls
 // `extra` with each strip's top.
 template <typename Extra> void rows(const Ruling& g, LONG first, const Extra& extra) {
-    for (LONG k = first;; ++k) {
-        const LONG y = g.r.top + k * g.sy;
-        if (y + g.strip > g.r.bottom) break;
+    walk(g.r.top, g.sy, first, g.strip, g.r.bottom, g.visible.top, g.visible.bottom, [&](LONG y) {
         g.horizontal(y);
         extra(y);
-    }
+    });
 }
 
 void paintGrid(Ruling& g, BYTE kind) {
@@ -75,22 +91,27 @@ void paintGrid(Ruling& g, BYTE kind) {
     if (kind == kGridLines) {
         const LONG tick = g.strip + 1;
         rows(g, 1, [&](LONG y) {
-            for (LONG x = g.r.left; x <= g.r.right; x += g.sx)
-                g.fill(x, y - tick, x + tick, y);
+            walk(g.r.left, g.sx, 0, 0, g.r.right, g.visible.left - tick, g.visible.right,
+                 [&](LONG x) { g.fill(x, y - tick, x + tick, y); });
         });
         return;
     }
     rows(g, 0, [](LONG) {});
-    for (LONG x = g.r.left; x + g.strip <= g.r.right; x += g.sx)
-        g.fill(x, g.r.top, x + g.strip, g.r.bottom);
+    walk(g.r.left, g.sx, 0, g.strip, g.r.right, g.visible.left, g.visible.right,
+         [&](LONG x) { g.fill(x, g.r.top, x + g.strip, g.r.bottom); });
 }
 
+// Groups of five lines, two spacings apart: line i lies at i s + (i div 5) 2 s.
 void paintStaves(const Ruling& g) {
-    for (LONG i = 0;; ++i) {
-        const LONG y = g.r.top + i * g.sy + (i / 5) * 2 * g.sy;
-        if (y + g.strip > g.r.bottom) break;
-        g.horizontal(y);
-    }
+    const LONG group = 7 * g.sy;
+    walk(g.r.top, group, 0, 4 * g.sy + g.strip, LONG{0x7FFFFFFF}, g.visible.top, g.visible.bottom,
+         [&](LONG top) {
+             for (LONG i = 0; i < 5; ++i) {
+                 const long long y = top + static_cast<long long>(i) * g.sy;
+                 if (y + g.strip > g.r.bottom) return;
+                 g.horizontal(static_cast<LONG>(y));
+             }
+         });
 }
 
 void paint(const BYTE* record) {
@@ -103,6 +124,11 @@ void paint(const BYTE* record) {
     // A spacing that rounds to nothing at this zoom would never end the walk.
     g.sx = std::max<LONG>(DocToPixelX(units), 1);
     g.sy = std::max<LONG>(DocToPixelY(units), 1);
+    RECT clip{};
+    if (GetClipBox(g.dc, &clip) == ERROR)
+        clip = RECT{-kScreenClamp, -kScreenClamp, kScreenClamp, kScreenClamp};
+    g.visible = RECT{std::max(clip.left, -kScreenClamp), std::max(clip.top, -kScreenClamp),
+                     std::min(clip.right, kScreenClamp), std::min(clip.bottom, kScreenClamp)};
     switch (obj::style(record) & kKindMask) {
     case kWritingLines:
         rows(g, 1, [](LONG) {});

@@ -1,10 +1,12 @@
 #include "shapes/shape_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "document/document.h"
 #include "document/records.h"
+#include "platform/gdi/dc.h"
 
 namespace shape {
 
@@ -45,8 +47,15 @@ PointF Rotate(PointF p, PointF c, const Rotation& r) {
     return PointF{c.x + dx * r.cos + dy * r.sin, c.y - dx * r.sin + dy * r.cos};
 }
 
+LONG SaturatedLong(double v) {
+    // NaN and values beyond 32 bits would not convert.
+    if (!(v > -2147483648.0)) return v != v ? 0 : -2147483647 - 1;
+    if (v >= 2147483647.0) return 2147483647;
+    return static_cast<LONG>(v);
+}
+
 POINT RoundPoint(PointF p) {
-    return POINT{static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y))};
+    return POINT{SaturatedLong(std::round(p.x)), SaturatedLong(std::round(p.y))};
 }
 
 RECT ScreenRectOf(const BYTE* record) {
@@ -67,6 +76,13 @@ RECT InsetByPen(const RECT& r, LONG penPixels) {
 }
 
 void RotatedCorners(const BYTE* record, POINT corners[4]) {
+    PointF exact[4];
+    RotatedCornersF(record, exact);
+    for (int i = 0; i < 4; ++i)
+        corners[i] = RoundPoint(exact[i]);
+}
+
+void RotatedCornersF(const BYTE* record, PointF corners[4]) {
     const RECT r = ScreenRectOf(record);
     const PointF c = CentreOf(r);
     const Rotation rot = RotationFor(obj::rotation(record));
@@ -75,7 +91,7 @@ void RotatedCorners(const BYTE* record, POINT corners[4]) {
                            {static_cast<double>(r.right), static_cast<double>(r.bottom)},
                            {static_cast<double>(r.left), static_cast<double>(r.bottom)}};
     for (int i = 0; i < 4; ++i)
-        corners[i] = RoundPoint(Rotate(raw[i], c, rot));
+        corners[i] = Rotate(raw[i], c, rot);
 }
 
 POINT ClampPoint(POINT p) {
@@ -103,6 +119,66 @@ int ScreenAngleFromNoon(double dx, double dy) {
     tenths %= 3600;
     if (tenths <= 0) tenths += 3600;
     return tenths;
+}
+
+RECT DrawableArea(HDC dc, LONG margin) {
+    RECT clip{};
+    if (GetClipBox(dc, &clip) == ERROR)
+        clip = RECT{-kScreenClamp, -kScreenClamp, kScreenClamp, kScreenClamp};
+    return RECT{
+        std::max(clip.left, -kScreenClamp) - margin, std::max(clip.top, -kScreenClamp) - margin,
+        std::min(clip.right, kScreenClamp) + margin, std::min(clip.bottom, kScreenClamp) + margin};
+}
+
+namespace {
+
+// One Sutherland-Hodgman pass against the half-plane inside(p).
+template <typename Inside, typename Cross>
+std::vector<PointF> clipAgainst(const std::vector<PointF>& in, Inside inside, Cross cross) {
+    std::vector<PointF> out;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const PointF a = in[i];
+        const PointF b = in[(i + 1) % in.size()];
+        const bool ia = inside(a), ib = inside(b);
+        if (ia) out.push_back(a);
+        if (ia != ib) out.push_back(cross(a, b));
+    }
+    return out;
+}
+
+PointF atX(PointF a, PointF b, double x) {
+    return PointF{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)};
+}
+PointF atY(PointF a, PointF b, double y) {
+    return PointF{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y};
+}
+
+} // namespace
+
+std::vector<PointF> ClipPolygon(const std::vector<PointF>& polygon, const RECT& box) {
+    const double l = box.left, t = box.top, r = box.right, b = box.bottom;
+    std::vector<PointF> p = polygon;
+    p = clipAgainst(
+        p, [l](PointF q) { return q.x >= l; }, [l](PointF a, PointF c) { return atX(a, c, l); });
+    p = clipAgainst(
+        p, [r](PointF q) { return q.x <= r; }, [r](PointF a, PointF c) { return atX(a, c, r); });
+    p = clipAgainst(
+        p, [t](PointF q) { return q.y >= t; }, [t](PointF a, PointF c) { return atY(a, c, t); });
+    p = clipAgainst(
+        p, [b](PointF q) { return q.y <= b; }, [b](PointF a, PointF c) { return atY(a, c, b); });
+    return p;
+}
+
+void DrawPolygonF(HDC dc, const PointF* points, int count, LONG margin) {
+    if (count < 2) return;
+    const std::vector<PointF> clipped =
+        ClipPolygon(std::vector<PointF>(points, points + count), DrawableArea(dc, margin));
+    if (clipped.size() < 2) return;
+    std::vector<POINT> out;
+    out.reserve(clipped.size());
+    for (const PointF& p : clipped)
+        out.push_back(ClampPoint(RoundPoint(p)));
+    Polygon(dc, out.data(), static_cast<int>(out.size()));
 }
 
 } // namespace shape

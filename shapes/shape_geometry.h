@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstring>
+#include <vector>
 
 #include "foundation/units.h"
 #include "platform/kernel/wintypes.h"
@@ -25,6 +26,8 @@ struct PointF {
 // Rotates (x, y) about (cx, cy): positive angles turn counter-clockwise as seen on the screen.
 PointF Rotate(PointF p, PointF centre, const Rotation& r);
 POINT RoundPoint(PointF p);
+// Truncated toward zero into 32 bits, saturating; NaN gives 0.
+LONG SaturatedLong(double v);
 
 // `bounds` in view pixels (not clamped).
 RECT ScreenRectOf(const BYTE* record);
@@ -36,6 +39,7 @@ RECT InsetByPen(const RECT& r, LONG penPixels);
 // The four screen corners of the record (top-left, top-right, bottom-right, bottom-left of the
 // unrotated bounds) turned by its rotation about the centre of its screen rectangle.
 void RotatedCorners(const BYTE* record, POINT corners[4]);
+void RotatedCornersF(const BYTE* record, PointF corners[4]);
 // Clamped to the range drawing calls may take.
 POINT ClampPoint(POINT p);
 RECT ClampRect(const RECT& r);
@@ -47,6 +51,16 @@ POINT MapProportional(POINT p, const RECT& from, const RECT& to);
 // The angle of (dx, dy) on screen from 12 o'clock, counter-clockwise, in tenths of a degree
 // brought into 1..3600.
 int ScreenAngleFromNoon(double dx, double dy);
+
+// What the DC can draw on (its clip box within the screen clamp), grown by `margin` pixels.
+RECT DrawableArea(HDC dc, LONG margin);
+// The closed polygon cut to the rectangle; parts outside it are replaced by its edges.
+std::vector<PointF> ClipPolygon(const std::vector<PointF>& polygon, const RECT& box);
+// Fills (and outlines with the DC's pen) a polygon given in unrounded window pixels. Only what
+// lies within the drawable area grown by `margin` (at least half the pen) is handed to Polygon,
+// so a figure much larger than the view costs only its visible part, and points far outside are
+// not distorted by the screen clamp.
+void DrawPolygonF(HDC dc, const PointF* points, int count, LONG margin);
 
 // The 16-byte rectangles of SetBounds and GetBounds.
 inline RECT RectFrom(const void* data) {

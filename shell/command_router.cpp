@@ -20,6 +20,7 @@
 #include "shell/insert_picture_command.h"
 #include "shell/menu_state.h"
 #include "shell/page_commands.h"
+#include "shell/print_commands.h"
 #include "shell/ruler_commands.h"
 #include "shell/save_commands.h"
 #include "shell/shell_state.h"
@@ -236,6 +237,7 @@ LRESULT dispatch(HWND view, UINT id, LPARAM lParam) {
         return 0;
     }
     if (HandlePageCommand(view, id, lParam)) return 0;
+    if (HandlePrintCommand(view, id)) return 0;
     if (id >= kFirstUnit && id <= kLastUnit) {
         SetUnit(static_cast<WORD>(id));
         return 0;

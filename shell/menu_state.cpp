@@ -26,6 +26,7 @@ constexpr IdRange kAvailable[] = {
     {130, 130},     // page edges
     {207, 207},     // select all
     {216, 216},     // insert picture
+    {257, 257},     // page setup
     {225, 225},     // bitmap popup: white transparent
     {232, 233},     // bitmap popup: monochrome, 16 colours
     {235, 238},     // bitmap popup: true colour, normal size, half, quarter
@@ -57,6 +58,7 @@ constexpr IdRange kAvailable[] = {
     {3005, 3005},   // tool selection
     {4025, 4025},   // frame showing a path
     {13010, 13010}, // colours exchanged in a tool window
+    {16000, 16000}, // the colour window, restored from the settings file
     {12000, 12003}, // arrow keys move the selection
     {13100, 13171}, // choices in the lists of master pages
     {14000, 14032}, // Alt+letter menu keys

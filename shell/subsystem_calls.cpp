@@ -8,6 +8,7 @@
 #include "document/document.h"
 #include "document/file_format.h"
 #include "document/page_file.h"
+#include "document/pages.h"
 #include "foundation/blocks.h"
 #include "foundation/help.h"
 #include "foundation/settings.h"
@@ -26,6 +27,7 @@
 #include "shell/resource_registry.h"
 #include "shell/file_commands.h"
 #include "shell/open_document.h"
+#include "shell/page_commands.h"
 #include "shell/ruler_commands.h"
 #include "shell/save_commands.h"
 #include "shell/shell_state.h"
@@ -194,11 +196,14 @@ void RelayoutView(HWND view) {
     SelectDocument(view);
     LayoutView(layoutmode::kNormal);
 }
+// Entering and leaving go through the page operations, so that a spread of facing pages is
+// joined and split again around every save.
 void EnterStoredPage() {
     InstallFileHooks();
-    EnterStoredCurrentPage();
+    const LONG n = Doc().currentPage.number;
+    EnterPage(n, PartnerOffset(LeftPageOf(n)));
 }
-void LeaveCurrentPage() { StoreCurrentPageInCache(); }
+void LeaveCurrentPage() { LeavePage(PartnerOffset(Doc().currentPage.number)); }
 void CreatePageTextBox(const RECT& bounds) { text::CreatePageTextBox(bounds); }
 void ReadTextIntoPageBox(const char* path) { text::ReadTextIntoPageBox(path); }
 void RestoreTextSelection() {}

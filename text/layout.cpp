@@ -611,17 +611,14 @@ LONG TextHeight(HGLOBAL state, int mode) {
     if (t.overflowY != kOverflowUnknown && t.overflowY != 0) return t.overflowY;
     LONG saved = t.paraIndex;
     GoToParagraph(t.paraIndex);
-    bool stopped = false;
     while (true) {
         if (mode == kHeightToBottom && t.paraTop > t.heightTU) {
             t.overflowY = t.paraTop;
-            stopped = true;
             break;
         }
         if (!GoToParagraph(t.paraIndex + 1)) break;
     }
     LONG result = t.overflowY;
-    (void)stopped;
     if (mode == kHeightAdopt) {
         t.heightTU = result;
         t.screenBox.bottom = t.screenBox.top + result * t.scaleY / 100;

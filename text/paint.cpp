@@ -116,6 +116,7 @@ private:
         for (int i = 0; i < n; ++i) {
             if (segs[i].lineTop == lastLine) continue;
             lastLine = segs[i].lineTop;
+            if (t_.paraTop + segs[i].lineTop + segs[i].lineHeight > t_.heightTU) break;
             const LONG bottom = lineBottomPx(segs[i]);
             if (angle_ == 0) {
                 FillBar(dc_, box_.left, bottom - height, box_.right, bottom, black);

@@ -308,6 +308,7 @@ int ReplaceSelection(HGLOBAL state, const char* source, HGLOBAL runList, int mod
     t.selStart = std::clamp<LONG>(pastLf(t.selStart), 0, t.length);
     t.selEnd = std::clamp<LONG>(pastLf(t.selEnd), t.selStart, t.length);
     ParagraphOfPosition(t.selStart);
+    const WORD heightBefore = t.paraHeight;
     LONG start = t.selStart;
     LONG removed = t.selEnd - t.selStart;
     if (removed > 0 && (t.box.options & kBoxFixedLineCount) && rangeHasCr(start, t.selEnd)) {
@@ -362,7 +363,10 @@ int ReplaceSelection(HGLOBAL state, const char* source, HGLOBAL runList, int mod
     if (incremental) ResumeIncrementalEdit();
     if (mode == kReplaceInteractive || mode == kReplaceReturn) {
         t.lastEdit = start;
-        RedisplayFrom(start, 0);
+        // A paragraph that kept its height repaints only itself.
+        ParagraphOfPosition(start);
+        LayoutParagraph();
+        RedisplayFrom(start, t.paraHeight == heightBefore ? 2 : 1);
         if (t.overflowY != 0) {
             TextHeight(state, (t.box.options & kBoxHeightFollows) ? kHeightAdopt : kHeightToBottom);
             if (t.window) PostMessage(t.window, kTextOverflowMessage, state, 0);

@@ -14,6 +14,7 @@
 #include "platform/kernel/global_memory.h"
 #include "platform/user/update.h"
 #include "shapes/curve_trace_edit.h"
+#include "text/editing.h"
 #include "text/layout.h"
 #include "text/paint.h"
 #include "text/paint_internal.h"
@@ -93,6 +94,7 @@ void resizeState(HGLOBAL state, LONG widthPixels, LONG heightPixels) {
 }
 
 void freeState(HGLOBAL state) {
+    ForgetEditedText(state);
     DestroyText(state);
     if (LiveTextStates() == 0) {
         ReleaseCharacterPositions();
@@ -128,6 +130,14 @@ void paintText(BYTE* r) {
         PaintPathText(state, TracePath(obj::extraHandle(r), docToView), pc);
     } else {
         PaintText(state, pc);
+    }
+    // The edited box's selection is shown inverted over its text.
+    if (state == EditedText() && !pc.printing) {
+        ActivateText(state);
+        if (ActiveText().selStart != ActiveText().selEnd) {
+            UpdateCaretGeometry();
+            InvertSelection(pc.dc, &pc.update);
+        }
     }
 }
 
@@ -256,7 +266,9 @@ void InstallTextEngine() {
     e.paintText = paintText;
     e.createPath = createPath;
     e.pathMessage = pathMessageWithData;
+    AddEditingServices(e);
     SetTextBoxEngine(e);
+    InstallTextEditing();
 }
 
 void ShutDownTextEngine() {

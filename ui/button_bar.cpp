@@ -406,6 +406,11 @@ WORD* GetElementData(HWND hwnd, WORD command) {
     return nullptr;
 }
 
+bool PressedWithRightButton(HWND hwnd) {
+    BarState* s = FindBar(hwnd);
+    return s && s->rightButton;
+}
+
 const ButtonBarLayout* WindowLayout(HWND hwnd) {
     BarState* s = FindBar(hwnd);
     return s ? &s->layout : nullptr;

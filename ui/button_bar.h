@@ -72,6 +72,8 @@ int SetElementState(HWND hwnd, WORD command, WORD state);
 WORD GetElementState(HWND hwnd, WORD command);
 // The element's value words, valid until the layout changes; null when there is none.
 WORD* GetElementData(HWND hwnd, WORD command);
+// Whether the element last pressed was pressed with the right button.
+bool PressedWithRightButton(HWND hwnd);
 // The layout the window holds (null before LoadButtonBar).
 const ButtonBarLayout* WindowLayout(HWND hwnd);
 

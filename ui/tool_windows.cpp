@@ -9,8 +9,8 @@
 
 namespace {
 
-// Every tool window by class, settings section and the command that opens it. Only the toolbox
-// has a picture among the program's resources; the others open once theirs exist.
+// Every tool window by class, settings section and the command that opens it. The toolbox and
+// the colour mixer have their pictures; the others open once theirs exist.
 struct ToolWindowKind {
     const char* className;
     const char* section;
@@ -46,7 +46,9 @@ bool ToggleToolWindow(UINT command, HWND owner, LPARAM lParam) {
         SendMessage(open, WM_CLOSE, 0, 0);
         return true;
     }
-    if (command == toolcmd::kToolbox) OpenToolbox(owner, lParam == toolcmd::kOpenRolledUp);
+    bool rolledUp = lParam == toolcmd::kOpenRolledUp;
+    if (command == toolcmd::kToolbox) OpenToolbox(owner, rolledUp);
+    if (command == toolcmd::kColours) OpenColourWindow(owner, rolledUp);
     return true;
 }
 

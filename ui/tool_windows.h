@@ -50,6 +50,8 @@ bool ToggleToolWindow(UINT command, HWND owner, LPARAM lParam);
 LRESULT CALLBACK WERKPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 HWND OpenToolbox(HWND owner, bool rolledUp);
 HWND ToolboxWindow();
+// The colour mixer (16000).
+HWND OpenColourWindow(HWND owner, bool rolledUp);
 // Whether the toolbox or the paint-tool window is open.
 bool ToolOrPaintWindowOpen();
 // Gives every tool window to the next document frame and lets it show that frame's tool.

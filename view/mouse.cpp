@@ -141,8 +141,16 @@ void openLabelPopup(HWND view, BYTE* record) {
     PostMessage(frame, WM_COMMAND, kPopupClosed, 0);
 }
 
-void pickColour(BYTE* record, bool right) {
-    const COLORREF c = obj::color(record);
+// The data of message 19: the view point asked about and the colour found there.
+struct ColourQuery {
+    ScreenPoint point;
+    COLORREF colour = 0;
+};
+
+void pickColour(BYTE* record, POINT at, bool right) {
+    ColourQuery q{screenPoint(at), 0};
+    const COLORREF c =
+        DispatchObjectMessage(record, objmsg::ColorAt, 0, &q) ? q.colour : obj::color(record);
     DrawingAttributes& a = CurrentDrawingAttributes();
     if (right)
         a.secondColor = c;
@@ -163,7 +171,7 @@ void rubberBand(HWND view, UINT msg, WPARAM keys, POINT at) {
     SelectAt(toggle, band);
 }
 
-// Steps 5 of a press: a press on a selected record with the select or rotate tool.
+// A press on a selected record with the select or rotate tool.
 void pressOnSelected(HWND view, UINT msg, WPARAM keys, POINT at, ViewHit h) {
     const WORD current = Doc().tool;
     if (h.code == hit::kBody && msg == WM_LBUTTONDOWN) {
@@ -192,11 +200,10 @@ bool isPress(UINT msg) {
            msg == WM_RBUTTONDBLCLK;
 }
 
-void mouseMoved(HWND view, POINT at) {
+// The rulers follow the pointer through the view window itself.
+void mouseMoved(POINT at) {
     UpdateCursor(at);
-    // The rulers follow the pointer through the view window itself.
     if (Doc().fileFlags & doc::kCrosshair) MoveCrosshair(&at);
-    (void)view;
 }
 
 } // namespace
@@ -218,7 +225,7 @@ bool HandleViewMouse(HWND view, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_SETCURSOR) return static_cast<std::int16_t>(LOWORD(lParam)) == HTCLIENT;
     if (msg == WM_MOUSEMOVE) {
         if (pending().view == view) resolvePendingClick(false);
-        mouseMoved(view, pointOf(lParam));
+        mouseMoved(pointOf(lParam));
         return true;
     }
     if (!isPress(msg)) return false;
@@ -233,7 +240,8 @@ bool HandleViewMouse(HWND view, UINT msg, WPARAM wParam, LPARAM lParam) {
             SetZoom(at.x, at.y, msg == WM_LBUTTONDOWN ? zoomcmd::kMagnifyIn : zoomcmd::kMagnifyOut);
         return true;
     }
-    if ((msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) && PressOnGuide(view, msg, at)) return true;
+    if ((msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) && PressOnGuide(view, msg, at))
+        return true;
     HandleMouseDown(view, msg, wParam, at);
     return true;
 }
@@ -262,7 +270,7 @@ void HandleMouseDown(HWND view, UINT msg, WPARAM keys, POINT at) {
         if (DispatchObjectMessage(h.record, objmsg::ClickText, static_cast<WORD>(msg), &sp)) return;
     }
     if (current == tool::kColourPicker && h.record) {
-        pickColour(h.record, !left);
+        pickColour(h.record, at, !left);
         return;
     }
     if (msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK)

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kGuideReach = 1;      // pixels either side of a guide that take it
+constexpr int kGuideReach = 1; // pixels either side of a guide that take it
 constexpr int kGuideLineLength = 2048;
 
 struct GuideDrag {
@@ -42,7 +42,8 @@ int GuideAt(POINT at, BYTE** item) {
         if (ChainItemLength(g) < 8) continue;
         const LONG x = bytes::getI32(g), y = bytes::getI32(g + 4);
         int kind = 0;
-        if (x == kGuideNoCoordinate && std::abs(at.y - DocRectToView(RECT{0, y, 0, y}).top) <= kGuideReach)
+        if (x == kGuideNoCoordinate &&
+            std::abs(at.y - DocRectToView(RECT{0, y, 0, y}).top) <= kGuideReach)
             kind = 1;
         else if (y == kGuideNoCoordinate &&
                  std::abs(at.x - DocRectToView(RECT{x, 0, x, 0}).left) <= kGuideReach)

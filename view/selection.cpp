@@ -9,6 +9,7 @@
 #include "document/records.h"
 #include "foundation/blocks.h"
 #include "foundation/units.h"
+#include "platform/kernel/bytes.h"
 #include "platform/user/update.h"
 #include "platform/user/window.h"
 #include "view/handles.h"
@@ -166,6 +167,27 @@ void bandSelect(bool toggle, bool click, POINT p, const RECT& band) {
     }
 }
 
+// Objects of the master pages that react to clicks on a normal page under the text tool: the
+// page-number records and the field text boxes.
+ViewHit masterPageHit(POINT p) {
+    DocumentRecord& d = Doc();
+    if (d.currentPage.number < 1) return {};
+    for (BYTE* link = ChainFirst(d.currentPage.masterLinks); link; link = ChainNext(link)) {
+        if (ChainItemLength(link) < 4) continue;
+        PageRecord master;
+        if (FindPage(bytes::getI32(link), master) == 0) continue;
+        for (BYTE* r : records(master.objects)) {
+            const std::int16_t type = obj::type(r);
+            const bool field = type == obj::kTextBox && (obj::flagsA(r) & obj::kField);
+            if (type != kMasterField && !field) continue;
+            RECT rect = RecordViewRect(r);
+            if (type == obj::kTextBox) rect.left -= kTextBoxReach;
+            if (inRect(p, rect)) return ViewHit{r, hit::kMasterObject};
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 ViewHit HitTestView(POINT p) {
@@ -208,6 +230,7 @@ ViewHit HitTestView(POINT p) {
             result = ViewHit{r, hit::kBody};
         }
     }
+    if (result.code == hit::kNothing && textTool) return masterPageHit(p);
     return result;
 }
 

@@ -34,11 +34,11 @@ bool single(const Entry& e, std::uint16_t type) {
 }
 
 std::uint32_t scalar(const TiffFile& f, const Entry& e) {
-    return e.type == kShort ? f.u16(e.valueAt) : f.u32(e.valueAt);
+    return e.type == kShort ? f.ReadU16(e.valueAt) : f.ReadU32(e.valueAt);
 }
 
 double rational(const TiffFile& f, const Entry& e) {
-    const std::uint32_t numerator = f.u32(e.valueAt), denominator = f.u32(e.valueAt + 4);
+    const std::uint32_t numerator = f.ReadU32(e.valueAt), denominator = f.ReadU32(e.valueAt + 4);
     return denominator == 0 ? 0.0 : static_cast<double>(numerator) / denominator;
 }
 
@@ -63,19 +63,19 @@ bool apply(const TiffFile& f, const Entry& e, TiffDirectory& d) {
         if (e.type != kShort || e.count == 0 || e.count > 4) return false;
         d.bitsCount = e.count;
         for (unsigned i = 0; i < e.count; ++i)
-            d.bitsPerSample[i] = f.u16(e.valueAt + 2 * i);
+            d.bitsPerSample[i] = f.ReadU16(e.valueAt + 2 * i);
         return true;
     case 259:
         if (!single(e, kShort)) return false;
-        d.compression = f.u16(e.valueAt);
+        d.compression = f.ReadU16(e.valueAt);
         return true;
     case 262:
         if (!single(e, kShort)) return false;
-        d.photometric = f.u16(e.valueAt);
+        d.photometric = f.ReadU16(e.valueAt);
         return true;
     case 266:
         if (!single(e, kShort)) return false;
-        d.fillOrder = f.u16(e.valueAt);
+        d.fillOrder = f.ReadU16(e.valueAt);
         return true;
     case 273:
     case 324:
@@ -84,7 +84,7 @@ bool apply(const TiffFile& f, const Entry& e, TiffDirectory& d) {
         return true;
     case 277:
         if (!single(e, kShort)) return false;
-        d.samplesPerPixel = f.u16(e.valueAt);
+        d.samplesPerPixel = f.ReadU16(e.valueAt);
         return true;
     case 278:
         if (!isShortOrLong(e) || e.count != 1) return false;
@@ -105,19 +105,19 @@ bool apply(const TiffFile& f, const Entry& e, TiffDirectory& d) {
         return true;
     case 284:
         if (!single(e, kShort)) return false;
-        d.planar = f.u16(e.valueAt);
+        d.planar = f.ReadU16(e.valueAt);
         return true;
     case 292:
         if (!single(e, kLong)) return false;
-        d.t4Options = f.u32(e.valueAt);
+        d.t4Options = f.ReadU32(e.valueAt);
         return true;
     case 296:
         if (!single(e, kShort)) return false;
-        d.resolutionUnit = f.u16(e.valueAt);
+        d.resolutionUnit = f.ReadU16(e.valueAt);
         return true;
     case 317:
         if (!single(e, kShort)) return false;
-        d.predictor = f.u16(e.valueAt);
+        d.predictor = f.ReadU16(e.valueAt);
         return true;
     case 320:
         if (e.type != kShort) return false;
@@ -133,7 +133,7 @@ bool apply(const TiffFile& f, const Entry& e, TiffDirectory& d) {
         return true;
     case 339:
         if (e.type != kShort || e.count == 0) return false;
-        d.sampleFormat = f.u16(e.valueAt);
+        d.sampleFormat = f.ReadU16(e.valueAt);
         return true;
     default:
         return true; // tags the reader does not use
@@ -150,12 +150,12 @@ bool TiffFile::open(std::uint32_t& firstDirectory) {
         bigEndian_ = true;
     else
         return false;
-    if (u16(2) != 42) return false;
-    firstDirectory = u32(4);
+    if (ReadU16(2) != 42) return false;
+    firstDirectory = ReadU32(4);
     return firstDirectory > 7;
 }
 
-std::uint16_t TiffFile::u16(std::uint64_t at) const {
+std::uint16_t TiffFile::ReadU16(std::uint64_t at) const {
     if (!contains(at, 2)) {
         damaged_ = true;
         return 0;
@@ -164,7 +164,7 @@ std::uint16_t TiffFile::u16(std::uint64_t at) const {
     return static_cast<std::uint16_t>(bigEndian_ ? (p[0] << 8) | p[1] : p[0] | (p[1] << 8));
 }
 
-std::uint32_t TiffFile::u32(std::uint64_t at) const {
+std::uint32_t TiffFile::ReadU32(std::uint64_t at) const {
     if (!contains(at, 4)) {
         damaged_ = true;
         return 0;
@@ -177,14 +177,14 @@ std::uint32_t TiffFile::u32(std::uint64_t at) const {
 }
 
 bool ReadDirectory(const TiffFile& f, std::uint32_t at, TiffDirectory& d) {
-    const unsigned entries = f.u16(at);
+    const unsigned entries = f.ReadU16(at);
     if (f.damaged() || !f.contains(at + 2ull, 12ull * entries)) return false;
     for (unsigned i = 0; i < entries; ++i) {
         const std::uint64_t p = at + 2ull + 12ull * i;
-        Entry e{f.u16(p), f.u16(p + 2), f.u32(p + 4), p + 8};
+        Entry e{f.ReadU16(p), f.ReadU16(p + 2), f.ReadU32(p + 4), p + 8};
         const std::uint64_t bytes = std::uint64_t{typeBytes(e.type)} * e.count;
         if (bytes > 4) {
-            e.valueAt = f.u32(p + 8);
+            e.valueAt = f.ReadU32(p + 8);
             // Values elsewhere must lie inside the file; unknown types are only skipped.
             if (typeBytes(e.type) != 0 && !f.contains(e.valueAt, bytes)) {
                 if (e.tag == 258 || e.tag == 273 || e.tag == 279 || e.tag == 282 || e.tag == 283 ||

@@ -14,8 +14,8 @@ public:
     // Reads the byte order mark and magic number; false for anything but a TIFF header.
     bool open(std::uint32_t& firstDirectory);
 
-    std::uint16_t u16(std::uint64_t at) const;
-    std::uint32_t u32(std::uint64_t at) const;
+    std::uint16_t ReadU16(std::uint64_t at) const;
+    std::uint32_t ReadU32(std::uint64_t at) const;
     bool contains(std::uint64_t at, std::uint64_t bytes) const {
         return at <= size_ && bytes <= size_ - at;
     }
@@ -41,7 +41,7 @@ struct TagArray {
     std::uint64_t at = 0; // file position of the first value (the entry itself when inline)
 
     std::uint32_t value(const TiffFile& file, std::uint32_t index) const {
-        return type == kShort ? file.u16(at + 2ull * index) : file.u32(at + 4ull * index);
+        return type == kShort ? file.ReadU16(at + 2ull * index) : file.ReadU32(at + 4ull * index);
     }
 };
 

@@ -111,7 +111,7 @@ int readRun(BitReader& in, int colour) {
 // row and never decrease.
 using Changes = std::vector<std::uint32_t>;
 
-bool decodeOneDimensional(BitReader& in, std::uint32_t width, Changes& row) {
+bool DecodeHuffmanRow(BitReader& in, std::uint32_t width, Changes& row) {
     row.clear();
     std::uint32_t a = 0;
     int colour = 0;
@@ -242,7 +242,7 @@ void DecodeFax(const std::uint8_t* data, std::size_t size, FaxCoding coding, boo
         switch (coding) {
         case FaxCoding::ModifiedHuffman: {
             in.alignToByte();
-            ok = decodeOneDimensional(in, width, row);
+            ok = DecodeHuffmanRow(in, width, row);
             if (!ok) {
                 in.consume(16); // give up on this row; the next starts on a byte
                 continue;
@@ -254,7 +254,7 @@ void DecodeFax(const std::uint8_t* data, std::size_t size, FaxCoding coding, boo
             if (endOfLine && in.peek(12) == 1) return; // end of the page
             const bool oneDimensional = !twoDimensional || (in.peek(1) == 1);
             if (twoDimensional) in.consume(1);
-            ok = oneDimensional ? decodeOneDimensional(in, width, row)
+            ok = oneDimensional ? DecodeHuffmanRow(in, width, row)
                                 : decodeTwoDimensional(in, width, reference, row);
             if (!ok) {
                 renderRow(row, width, out + y * rowBytes, rowBytes);

@@ -190,7 +190,8 @@ bool decodeSegment(const TiffDirectory& d, const std::uint8_t* data, std::size_t
     std::size_t written = 0;
     switch (d.compression) {
     case kNone:
-        written = std::min(size, capacity);
+        if (size < capacity) return false; // an uncompressed strip must hold its rows
+        written = capacity;
         std::memcpy(out.data(), data, written);
         break;
     case kLzw:
@@ -222,8 +223,8 @@ bool decodeSegment(const TiffDirectory& d, const std::uint8_t* data, std::size_t
     return true;
 }
 
-bool undoPredictor(const TiffDirectory& d, const Layout& l, bool bigEndian, std::uint8_t* row,
-                   std::size_t rowBytes, std::uint32_t width) {
+bool undoPredictor(const TiffDirectory& d, bool bigEndian, std::uint8_t* row, std::size_t rowBytes,
+                   std::uint32_t width) {
     if (d.predictor == 1) return true;
     if (d.predictor != 2) return false;
     if (d.compression != kLzw && d.compression != kDeflate && d.compression != kDeflateOld)
@@ -239,7 +240,6 @@ bool undoPredictor(const TiffDirectory& d, const Layout& l, bool bigEndian, std:
         tiff::UndoHorizontalDifferencing16(row, std::size_t{width} * samples, samples, bigEndian);
         return true;
     }
-    (void)l;
     return false;
 }
 
@@ -314,14 +314,28 @@ HGLOBAL ReadTiff(const std::uint8_t* data, std::size_t size) {
     const unsigned rowBits = d.planar == 2 ? bits(d, 0) : l.pixelBits;
 
     // No strip expands more than its coding allows (LZW 4096 bytes a 9-bit code, Deflate about
-    // 1032 to 1, PackBits 128 bytes from 2): a file far too short for its picture is damaged.
+    // 1032 to 1, PackBits 128 bytes from 2, uncompressed not at all, fax rows at least one bit
+    // each): a file far too short for its picture is damaged, and the picture is not made.
     const std::uint64_t pictureBytes = std::uint64_t{width} * height * l.pixelBits / 8;
-    const std::uint64_t expansion = d.compression == kLzw ? 3641
-                                    : d.compression == kDeflate || d.compression == kDeflateOld
-                                        ? 1032
-                                    : d.compression == kPackBits ? 64
-                                                                 : 0;
-    if (expansion != 0 && pictureBytes > (std::uint64_t{size} + 1) * expansion) return 0;
+    const std::uint64_t available = std::uint64_t{size} + 1;
+    switch (d.compression) {
+    case kNone:
+        if (pictureBytes > available) return 0;
+        break;
+    case kLzw:
+        if (pictureBytes > available * 3641) return 0;
+        break;
+    case kDeflate:
+    case kDeflateOld:
+        if (pictureBytes > available * 1032) return 0;
+        break;
+    case kPackBits:
+        if (pictureBytes > available * 64) return 0;
+        break;
+    default:
+        if (height > available * 8) return 0;
+        break;
+    }
 
     PictureBuilder out;
     if (!out.create(width, height, l.depth)) return 0;
@@ -356,7 +370,7 @@ HGLOBAL ReadTiff(const std::uint8_t* data, std::size_t size) {
             const std::uint32_t visible = std::min(segmentWidth, width - sx);
             for (std::uint32_t r = 0; r < rows && sy + r < height; ++r) {
                 std::uint8_t* row = segment.data() + r * rowBytes;
-                if (!undoPredictor(d, l, file.bigEndian(), row, rowBytes, segmentWidth)) return 0;
+                if (!undoPredictor(d, file.bigEndian(), row, rowBytes, segmentWidth)) return 0;
                 copyRow(d, l, file.bigEndian(), row, out.row(sy + r), sx, visible, plane);
             }
         }

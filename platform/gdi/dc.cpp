@@ -176,8 +176,13 @@ Drawing::Drawing(HDC hdc) {
     switch (dc->kind) {
     case DcKind::Screen:
     case DcKind::PrinterInfo:
-    case DcKind::Printer:
         return;
+    case DcKind::Printer: // draws into the band its job is printing, if any
+        if (!dc->band) return;
+        s.image = dc->band;
+        s.origin = QPoint(-dc->bandOrigin.x(), -dc->bandOrigin.y());
+        reach = PixelSet::fromQRect(s.image->rect());
+        break;
     case DcKind::Memory: {
         GdiObject* b = findObject(dc->state.bitmap, ObjectKind::Bitmap);
         if (!b) return;

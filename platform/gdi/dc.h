@@ -351,6 +351,36 @@ constexpr std::int16_t DMCOLOR_COLOR = 2;
 HDC CreateIC(const char* driver, const char* device, const char* port, const DEVMODE* devMode);
 HDC CreateDC(const char* driver, const char* device, const char* port, const DEVMODE* devMode);
 
+// ---- Print jobs on printer DCs (platform/gdi/printer_dc.cpp) ----
+// Escapes a print job uses. Each returns > 0 on success, 0 when the escape is not supported
+// and < 0 on failure (SP_ERROR, or SP_USERABORT when the abort procedure stopped the job).
+constexpr int NEWFRAME = 1;          // ends the page (without banding)
+constexpr int ABORTDOC = 2;          // drops the job
+constexpr int NEXTBAND = 3;          // out: RECT, the next band in device pixels; empty at the end
+constexpr int SETABORTPROC = 9;      // in: the ABORTPROC
+constexpr int STARTDOC = 10;         // in: the document's name (for the queue)
+constexpr int ENDDOC = 11;           // finishes the job
+constexpr int GETPHYSPAGESIZE = 12;  // out: POINT, the sheet in device pixels
+constexpr int GETPRINTINGOFFSET = 13; // out: POINT, the printable area's top-left on the sheet
+constexpr int ENUMPAPERMETRICS = 34; // in: int mode; 0: count papers; 1: out RECT16 per paper
+constexpr int SP_ERROR = -1;
+constexpr int SP_USERABORT = -3;
+struct RECT16 {
+    std::int16_t left, top, right, bottom;
+};
+using ABORTPROC = BOOL (*)(HDC hdc, int code);
+int Escape(HDC hdc, int escape, int inSize, const void* in, void* out);
+// The job's output file (a PDF, also for a CUPS queue printing to a file); set before STARTDOC.
+// The PDF printer needs one.
+struct DOCINFO {
+    int cbSize;
+    const char* lpszDocName;
+    const char* lpszOutput;
+};
+int StartDoc(HDC hdc, const DOCINFO* info);
+int EndDoc(HDC hdc);
+int AbortDoc(HDC hdc);
+
 // ---- Drawing
 // -------------------------------------------------------------------------------------
 constexpr DWORD SRCCOPY = 0x00CC0020;

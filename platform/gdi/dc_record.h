@@ -16,6 +16,7 @@
 namespace platform::gdi {
 
 struct PrinterSetup;
+struct PrintJobState;
 
 // Raster targets; metafile recording will be a further kind. PrinterInfo answers questions
 // only; Printer is the context a print job draws through (until its page painter exists it
@@ -64,6 +65,11 @@ struct DeviceContext {
     int penStyleStep = 0;  // where a styled pen's dash pattern goes on with the next line
     // Printer kinds: the device, its paper and resolution (platform/gdi/printer_context.h).
     std::shared_ptr<const PrinterSetup> printer;
+    // A printer DC's open job (platform/gdi/printer_dc.cpp), and the band being drawn: its
+    // pixels and where the band's top-left corner lies in device coordinates.
+    std::shared_ptr<PrintJobState> job;
+    QImage* band = nullptr;
+    QPoint bandOrigin;
 };
 
 // What a drawing operation writes to.

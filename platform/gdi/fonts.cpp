@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <tuple>
 
 #include "platform/gdi/dc_record.h"
@@ -176,13 +175,9 @@ std::shared_ptr<const FontMetricsTable> metricsTableFor(const QFont& font, bool 
 }
 
 const FontMetricsTable& metricsOf(const FontData& font) {
-    static std::mutex lock;
-    if (font.metrics) return *font.metrics;
-    // Stock and older font records get their table on first use.
-    std::lock_guard<std::mutex> guard(lock);
-    auto& slot = const_cast<std::shared_ptr<const FontMetricsTable>&>(font.metrics);
-    if (!slot) slot = metricsTableFor(font.font, font.fixedPitch);
-    return *slot;
+    // Stock fonts get their table on first use.
+    if (!font.metrics) font.metrics = metricsTableFor(font.font, font.fixedPitch);
+    return *font.metrics;
 }
 
 int textWidth(const FontData& font, const char* text, int length) {

@@ -48,7 +48,7 @@ struct FontData {
     int weight = 400;
     bool fixedPitch = false;
     LOGFONT logfont{}; // as created (GetObject)
-    std::shared_ptr<const FontMetricsTable> metrics;
+    mutable std::shared_ptr<const FontMetricsTable> metrics; // made on first use when empty
 };
 
 // Pixels are kept as 32-bit RGB whatever the depth, so every raster operation works on one

@@ -51,8 +51,8 @@ FontData stockFont(int index) {
         d.weight = 700;
         break;
     }
-    d.metrics = metricsTableFor(d.font, d.fixedPitch);
-    d.logfont.lfHeight = static_cast<std::int16_t>(d.metrics->ascent + d.metrics->descent);
+    // The metric table is made on first use: stock objects exist before any font engine.
+    d.logfont.lfHeight = static_cast<std::int16_t>(-d.font.pixelSize());
     d.logfont.lfWeight = static_cast<std::int16_t>(d.weight);
     d.logfont.lfPitchAndFamily = static_cast<BYTE>(d.fixedPitch ? 0x31 : 0x22);
     std::strncpy(d.logfont.lfFaceName, d.face.c_str(), LF_FACESIZE - 1);

@@ -8,7 +8,8 @@ add_executable(pixmap_to_dib ${CMAKE_CURRENT_LIST_DIR}/pixmap_to_dib.cpp)
 # Resource name and pixmap of every picture.
 set(art_pictures
   "WerkBmp toolbox.pix"
-  "infBmp info.pix")
+  "infBmp info.pix"
+  "ColorBmp colours.pix")
 
 set(art_dir ${CMAKE_CURRENT_BINARY_DIR}/art)
 file(MAKE_DIRECTORY ${art_dir})

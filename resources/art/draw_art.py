@@ -420,9 +420,39 @@ def draw_info():
     return p
 
 
+# ---- The colour mixer -------------------------------------------------------------------------
+
+SMALL = {
+    "R": ["####", "#  #", "#  #", "### ", "# # ", "#  #", "#  #"],
+    "G": [" ###", "#   ", "#   ", "# ##", "#  #", "#  #", " ###"],
+    "B": ["### ", "#  #", "#  #", "### ", "#  #", "#  #", "### "],
+}
+
+
+def sunken(p, left, top, right, bottom):
+    """A well for a gauge or a swatch: shadow at the top and left, light at the bottom and right."""
+    p.line(left - 1, top - 1, right, top - 1, "d")
+    p.line(left - 1, top - 1, left - 1, bottom, "d")
+    p.line(left - 1, bottom, right, bottom, "w")
+    p.line(right, top - 1, right, bottom, "w")
+
+
+def draw_colours():
+    """The colour mixer "ColorBmp": three gauges for red, green and blue, and the two colours."""
+    p = Picture(150, 96, ".")
+    for i, letter in enumerate("RGB"):
+        top = 6 + 22 * i
+        p.glyph(6, top + 4, SMALL[letter], "n")
+        sunken(p, 20, top, 146, top + 16)
+    sunken(p, 20, 72, 80, 92)
+    sunken(p, 86, 72, 146, 92)
+    return p
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     draw_toolbox().save(os.path.join(here, "toolbox.pix"), "The toolbox \"WerkBmp\": 58 x 405")
+    draw_colours().save(os.path.join(here, "colours.pix"), "The colour mixer \"ColorBmp\"")
     draw_info().save(os.path.join(here, "info.pix"), "The information picture \"infBmp\"")
 
 

@@ -191,9 +191,8 @@ TEST(BmpReader, RefusesWhatTheEngineCannotHold) {
 
 TEST(PcxReader, OneBitRowsTakeTheSignificantBytesOfEachLine) {
     // 10 × 2, 2 bytes per line: 10 pixels need both bytes.
-    Picture p(0);
     const Bytes file = picture_fixtures::Pcx(5, 1, 1, 10, 2, 2, {{0xFF, 0xC0}, {0x80, 0x40}});
-    p.handle = pictures::ReadPcx(file.data(), file.size());
+    Picture p(pictures::ReadPcx(file.data(), file.size()));
     ASSERT_NE(p.handle, 0);
     EXPECT_EQ(p.depth(), 1);
     EXPECT_EQ(p.rowBytes(), 4u);

@@ -139,12 +139,13 @@ TEST(TiffReader, RefusesMalformedDirectories) {
         badOrder,
         badMagic,
         lowDirectory,
-        withTag(259, kLong, {1}),              // Compression as LONG
-        withTag(262, kShort, {5}),             // CMYK
-        withTag(259, kShort, {7}),             // JPEG
-        withTag(258, kShort, {8, 8, 8, 8, 8}), // more samples than there can be
-        withTag(317, kShort, {3}),             // floating-point predictor
-        withTag(278, kShort, {1}),             // four strips, one offset
+        withTag(259, kLong, {1}),                         // Compression as LONG
+        withTag(262, kShort, {5}),                        // CMYK
+        withTag(259, kShort, {7}),                        // JPEG
+        withTag(258, kShort, {8, 8, 8, 8, 8}),            // more samples than there can be
+        withTag(317, kShort, {3}),                        // floating-point predictor
+        withTag(278, kShort, {1}),                        // four strips, one offset
+        Basic(false, 4, 4, 8, 1, 1, Bytes(4, 0)).build(), // 4 bytes for 16 pixels
     };
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(Read(cases[i]), 0) << i;

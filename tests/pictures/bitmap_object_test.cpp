@@ -172,6 +172,14 @@ TEST_F(BitmapObjects, BoundsHitsLabelsAndColours) {
     EXPECT_EQ(DispatchObjectMessage(r, objmsg::HitTest, 0, nullptr), 1);
 }
 
+TEST_F(BitmapObjects, TheOutlineIsAClosedPolylineMovedByTheOffset) {
+    BYTE* r = place(DibCreate(3, 2, 24)); // 3 x 2 view pixels at 100 %
+    Canvas c(7, 5);
+    const LONG offset[2] = {2, 1};
+    EXPECT_EQ(DispatchObjectMessage(r, objmsg::DrawOutline, c.dc, const_cast<LONG*>(offset)), 1);
+    EXPECT_EQ(c.map(), gditest::lines({".......", "..####.", "..#..#.", "..####.", "......."}));
+}
+
 TEST_F(BitmapObjects, ThePopupChecksDepthSizeAndTransparency) {
     BYTE* r = place(DibCreate(300, 20, 4));
     HMENU menu = 0;

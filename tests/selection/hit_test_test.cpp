@@ -4,6 +4,7 @@
 #include "document/records.h"
 #include "foundation/blocks.h"
 #include "platform/harness/harness.h"
+#include "platform/kernel/bytes.h"
 #include "platform/user/update.h"
 #include "selection_fixture.h"
 #include "view/handles.h"
@@ -94,6 +95,32 @@ TEST_F(HitTesting, LockedRecordsAreOnlyHitWhenEditable) {
     // Neither is selected by a band over both.
     drag(at(1000, 1000), at(10000, 6000));
     EXPECT_TRUE(selectedIds().empty());
+}
+
+TEST_F(HitTesting, TextToolReachesFieldsOfTheMasterPage) {
+    // Master page -1 holds a page-number record; the current page 1 shows it.
+    BYTE field[obj::kSize] = {};
+    obj::setId(field, 99);
+    obj::setType(field, kKnobType);
+    obj::setBounds(field, RECT{2000, 2000, 5000, 3000});
+    PageRecord master;
+    master.number = -1;
+    ASSERT_TRUE(ChainAppend(master.objects, field, obj::kSize));
+    BYTE packed[page::kSize];
+    packPage(master, packed);
+    ASSERT_TRUE(ChainAppend(Doc().pageCache, packed, page::kSize));
+    BYTE link[4];
+    bytes::putI32(link, -1);
+    ASSERT_TRUE(ChainAppend(Doc().currentPage.masterLinks, link, 4));
+    Doc().currentPage.number = 1;
+    const POINT p = at(3000, 2500);
+    EXPECT_EQ(HitTestView(p).code, hit::kNothing); // the select tool does not see it
+    Doc().tool = 400;
+    const ViewHit h = HitTestView(p);
+    EXPECT_EQ(h.code, hit::kMasterObject);
+    ASSERT_TRUE(h.record);
+    EXPECT_EQ(obj::id(h.record), 99);
+    EXPECT_EQ(HitTestView(at(6000, 2500)).code, hit::kNothing);
 }
 
 TEST_F(HitTesting, TypeHandleIsNumberedAndDraggedByItsType) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "document/document.h"
 #include "document/records.h"
 #include "foundation/blocks.h"
@@ -43,6 +45,24 @@ TEST_F(Pointer, CursorFollowsToolAndPlace) {
         UpdateCursor(c.at);
         EXPECT_EQ(GetCursor(), c.cursor) << c.tool << " at " << c.at.x << "," << c.at.y;
     }
+}
+
+TEST_F(Pointer, ColourPickerTakesTheColourOfTheRecordForEachButton) {
+    const LONG id = add({2000, 2000, 6000, 5000});
+    obj::setColor(record(id), RGB(10, 200, 30));
+    CurrentDrawingAttributes().firstColor = RGB(0, 0, 0);
+    CurrentDrawingAttributes().secondColor = RGB(255, 255, 255);
+    Doc().tool = 609;
+    click(centreOf(id), harness::Button::Right);
+    EXPECT_EQ(CurrentDrawingAttributes().secondColor, RGB(10, 200, 30));
+    EXPECT_EQ(CurrentDrawingAttributes().firstColor, RGB(0, 0, 0));
+    click(centreOf(id));
+    EXPECT_EQ(CurrentDrawingAttributes().firstColor, RGB(10, 200, 30));
+    // Over the page the cursor is the pipette and the status shows the colour under it.
+    UpdateWindow(view);
+    UpdateCursor(centreOf(id));
+    EXPECT_EQ(GetCursor(), programCursor("pip"));
+    EXPECT_EQ(std::string(harness::statusTexts().back()), "RGB: (3,78,11)%");
 }
 
 TEST_F(Pointer, CrosshairFollowsThePointerAndLeavesNothingBehind) {

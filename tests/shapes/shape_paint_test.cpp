@@ -355,6 +355,18 @@ TEST_F(PaintTest, FullGridKeepsWholeCells) {
     EXPECT_EQ(pixel(58, 50), kWhite) << "nothing beyond the last whole cell";
 }
 
+// An area far larger than the screen at a fine spacing: only the visible lines are walked.
+TEST_F(PaintTest, HugeRuledAreasPaintTheirVisiblePart) {
+    setZoom(75); // 15 mm are 11 pixels: millions of lines across the area
+    for (BYTE style : {BYTE{0x20}, BYTE{0x21}, BYTE{0x22}, BYTE{0x23}}) {
+        BYTE* r = create(obj::kRuledArea, RECT{-20000000, -20000000, 20000000, 20000000});
+        obj::setStyle(r, style);
+        paint(r);
+        EXPECT_GT(count(RECT{0, 0, kCanvas, kCanvas}, kInk), kCanvas * 10) << int(style);
+        EXPECT_GT(count(RECT{0, 0, kCanvas, kCanvas}, kWhite), kCanvas * 10) << int(style);
+    }
+}
+
 TEST_F(PaintTest, SpacingBelowOnePixelStillEnds) {
     setZoom(3); // 3 mm become 0.09 pixels
     BYTE* r = create(obj::kRuledArea, RECT{0, 0, 300000, 300000});

@@ -7,6 +7,7 @@
 
 #include "platform/gdi/dc.h"
 #include "platform/harness/gtest_fixture.h"
+#include "text/storage.h"
 
 namespace {
 
@@ -177,6 +178,25 @@ TEST_F(FontTest, GetObjectReturnsTheLogFont) {
     EXPECT_EQ(back.lfEscapement, 450);
     EXPECT_EQ(back.lfWeight, 700);
     EXPECT_STREQ(back.lfFaceName, "Courier New");
+}
+
+} // namespace
+
+namespace {
+
+class PointHeightTest : public harness::LayerTest {};
+
+TEST_F(PointHeightTest, PointsConvertToCellHeightsAt96Dpi) {
+    struct Case {
+        double points;
+        int height;
+    };
+    // 96 * points * 0.91 / 72, rounded to the nearest whole text unit.
+    const Case cases[] = {{8, 10}, {10, 12}, {12, 15}, {14, 17}, {24, 29}, {72, 87}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(text::HeightFromPoints(c.points), c.height) << c.points;
+        EXPECT_EQ(text::PointsFromHeight(c.height), c.points) << c.height;
+    }
 }
 
 } // namespace

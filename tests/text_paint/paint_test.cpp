@@ -225,6 +225,31 @@ TEST_F(TextPainting, OutlinedTextIsPaperColouredInsideAOnePixelOutline) {
     EXPECT_TRUE(inkOf(b).any());
 }
 
+TEST_F(TextPainting, ReliefShadowsColouredTextWithBlackBelowRight) {
+    text::CharStyle red = arialStyle(40);
+    red.red = 200;
+    text::CharStyle relief = red;
+    relief.decoration = text::kDecorRelief;
+    relief.effects = text::kEffectNoGaps;
+    Canvas a(200, 80), b(200, 80);
+    paint(makeText("Hi", red, 200, 100), a, 100, POINT{5, 5});
+    paint(makeText("Hi", relief, 200, 100), b, 100, POINT{5, 5});
+    const COLORREF kRed = RGB(200, 0, 0);
+    int shadow = 0, strayShadow = 0, redKept = 0, redPlain = 0;
+    for (int y = 1; y < a.height; ++y)
+        for (int x = 1; x < a.width; ++x) {
+            redPlain += a.at(x, y) == kRed;
+            redKept += a.at(x, y) == kRed && b.at(x, y) == kRed;
+            if (b.at(x, y) != kBlack) continue;
+            ++shadow;
+            // The shadow is the text moved one down, and one down and right.
+            if (a.at(x, y - 1) != kRed && a.at(x - 1, y - 1) != kRed) ++strayShadow;
+        }
+    EXPECT_GT(shadow, 10);
+    EXPECT_EQ(strayShadow, 0);
+    EXPECT_EQ(redKept, redPlain); // the text itself is drawn on top
+}
+
 TEST_F(TextPainting, SuperscriptRisesAndSubscriptSinks) {
     const text::CharStyle normal = arialStyle(30);
     Canvas base(200, 80);

@@ -218,6 +218,26 @@ TEST_F(ShellTest, PathTextPointsAreDraggedInsertedAndKeptAboveTheMinimum) {
     // With three anchors a right press deletes the pair again.
     DispatchObjectMessage(box, objmsg::EditHandle, 3, &right);
     EXPECT_EQ(pathPoints(box).size(), 4u);
+
+    // Moving and resizing the box map the points with it.
+    const std::vector<POINT> placed = pathPoints(box);
+    const RECT b = obj::bounds(box);
+    RECT moved2{b.left + 1000, b.top + 500, b.left + 1000 + 2 * (b.right - b.left),
+                b.top + 500 + (b.bottom - b.top)};
+    DispatchObjectMessage(box, objmsg::SetBounds, 0, &moved2);
+    const std::vector<POINT> mapped = pathPoints(box);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        EXPECT_EQ(mapped[i].x, moved2.left + 2 * (placed[i].x - b.left)) << i;
+        EXPECT_EQ(mapped[i].y, moved2.top + (placed[i].y - b.top)) << i;
+    }
+    // Turning by 180 degrees about the box centre swaps the ends.
+    EXPECT_EQ(DispatchObjectMessage(box, objmsg::SetRotation, 1800, nullptr), 1);
+    const std::vector<POINT> turned = pathPoints(box);
+    const LONG cx = (moved2.left + moved2.right) / 2, cy = (moved2.top + moved2.bottom) / 2;
+    for (std::size_t i = 0; i < mapped.size(); ++i) {
+        EXPECT_NEAR(turned[i].x, 2 * cx - mapped[i].x, 60) << i; // within a pixel or two
+        EXPECT_NEAR(turned[i].y, 2 * cy - mapped[i].y, 60) << i;
+    }
 }
 
 } // namespace

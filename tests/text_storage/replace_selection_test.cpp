@@ -149,3 +149,45 @@ TEST_F(TextTest, CreatingAStateFailsCleanly) {
 }
 
 } // namespace
+
+namespace {
+
+using texttest::TextTest;
+
+TEST_F(TextTest, AnInvalidStyleIndexTakesTheStyleOfTheRunBeforeIt) {
+    HGLOBAL s = boxWith(500, "abc\r\ndef");
+    text::CharStyle big = texttest::monoStyle(30);
+    text::ActivateText(s);
+    int b = text::FindOrAddStyle(big);
+    text::ActivateText(s);
+    WORD* attrs = text::ActiveText().attrPtr;
+    attrs[2] = static_cast<WORD>(b);
+    attrs[5] = 999; // after the CR LF: the run before it is that of "c" and the LF
+    attrs[4] = static_cast<WORD>(b);
+    EXPECT_EQ(text::StyleIndexAt(5), b);
+    EXPECT_EQ(attrs[5], b); // written back
+}
+
+TEST_F(TextTest, DestroyingAStateReleasesItsFontsAndBlocks) {
+    int blocks = kernel::liveGlobalBlocks();
+    int objects = platform::liveGdiObjectCount();
+    RECT r{0, 0, 300, 300};
+    HGLOBAL s = text::CreateText(0, r, 300, 300);
+    ASSERT_NE(s, 0);
+    insert(s, "zwei\r\nStile");
+    text::CharStyle other = texttest::monoStyle(26);
+    text::ActivateText(s);
+    int o = text::FindOrAddStyle(other);
+    text::ActivateText(s);
+    text::ActiveText().attrPtr[7] = static_cast<WORD>(o);
+    text::TextHeight(s, text::kHeightAdopt); // creates the fonts of both styles
+    text::ActivateText(s);
+    EXPECT_NE(text::StyleMeasureFont(o), 0);
+    EXPECT_GT(platform::liveGdiObjectCount(), objects);
+    text::DestroyText(s);
+    EXPECT_EQ(platform::liveGdiObjectCount(), objects);
+    EXPECT_EQ(kernel::liveGlobalBlocks(), blocks);
+    EXPECT_EQ(text::LiveTextStates(), 0);
+}
+
+} // namespace

@@ -129,6 +129,23 @@ TEST_F(TextStorageTest, ABoxRoundTripsThroughAPageSection) {
     EXPECT_EQ(text::StyleCount(), 2);
 }
 
+TEST_F(TextStorageTest, ABoxSurvivesPackingOfItsSection) {
+    HGLOBAL s = formattedBox();
+    Snapshot before = snapshot(s);
+    addToPage(s);
+    ASSERT_TRUE(SerialisePage(page, 0, pool, section));
+    DWORD size = GlobalSize(section);
+    LONG stored = PackSection(section, false);
+    ASSERT_LT(stored, 0) << "a section with a run list packs well";
+    ASSERT_EQ(BlockUnpack(section, static_cast<DWORD>(-stored)), size);
+    HGLOBAL back = rebuiltState();
+    ASSERT_NE(back, 0);
+    Snapshot after = snapshot(back);
+    EXPECT_EQ(after.chars, before.chars);
+    EXPECT_EQ(after.styles, before.styles);
+    EXPECT_EQ(after.tabs, before.tabs);
+}
+
 TEST_F(TextStorageTest, TwoBoxesShareTheSectionsTextPool) {
     addToPage(boxWith(300, "eins"));
     addToPage(boxWith(300, "zwei\r\ndrei"));

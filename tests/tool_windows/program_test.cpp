@@ -99,6 +99,29 @@ TEST_F(ProgramToolWindows, ClosingAFrameHandsTheToolboxToTheNext) {
     EXPECT_EQ(Doc().tool, 427);
 }
 
+TEST_F(ProgramToolWindows, ActivatingAFrameShowsItsToolInTheToolbox) {
+    ASSERT_TRUE(startProgram());
+    runUntilIdle();
+    HWND first = documentFrames().at(0);
+    clickToolboxAt(14, 9 * 29 + 14, harness::Button::Right); // ellipse, kept
+    runUntilIdle();
+    HWND second = openThroughStrip(opencmd::kNewDocument, "");
+    runUntilIdle();
+    ASSERT_TRUE(second);
+    clickToolboxAt(43, 4 * 29 + 14, harness::Button::Right); // polyline, kept
+    runUntilIdle();
+    ASSERT_EQ(GetElementState(toolbox(), 417), 1);
+
+    SetActiveWindow(first);
+    runUntilIdle();
+    EXPECT_EQ(GetElementState(toolbox(), 412), 1) << "the first document's tool";
+    EXPECT_EQ(GetElementState(toolbox(), 417), 0);
+    SetActiveWindow(second);
+    runUntilIdle();
+    EXPECT_EQ(GetElementState(toolbox(), 417), 1);
+    EXPECT_EQ(GetElementState(toolbox(), 412), 0);
+}
+
 TEST_F(ProgramToolWindows, ToolboxStateComesBackAtTheNextStart) {
     ASSERT_TRUE(startProgram());
     runUntilIdle();

@@ -58,6 +58,7 @@ void ToolWindowTest::TearDown() {
     harness::LayerTest::TearDown();
     UnregisterClass("ToolOwner", 0);
     UnregisterClass("WC", 0);
+    UnregisterClass("CC", 0);
     UnregisterClass("inf", 0);
     unsetenv("QUILLSET_CONFIG_DIR");
     std::error_code ec;

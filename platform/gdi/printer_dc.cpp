@@ -1,0 +1,248 @@
+#include "platform/gdi/printer_dc.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/dc_record.h"
+#include "platform/gdi/printer_context.h"
+
+namespace platform::gdi {
+
+struct PrintJobState {
+    std::unique_ptr<QPdfWriter> pdf;
+    std::unique_ptr<QPrinter> queue;
+    QPainter painter;
+    QImage band;
+    ABORTPROC abortProc = nullptr;
+    std::string name;
+    std::string output;
+    bool started = false;
+    bool pageOpen = false; // a band of this page was handed out
+    bool anyPage = false;  // a page was finished: the next one needs a new sheet
+    int nextRow = 0;       // the top row of the next band
+};
+
+namespace {
+
+DeviceContext* printerDc(HDC hdc) {
+    DeviceContext* dc = findDc(hdc);
+    return dc && dc->kind == DcKind::Printer && dc->printer ? dc : nullptr;
+}
+
+PrintJobState& jobOf(DeviceContext& dc) {
+    if (!dc.job) dc.job = std::make_shared<PrintJobState>();
+    return *dc.job;
+}
+
+QPageLayout layoutOf(const PrinterSetup& p) {
+    return QPageLayout(p.paper, p.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(), QPageLayout::Millimeter);
+}
+
+bool openPainter(const PrinterSetup& p, PrintJobState& job) {
+    if (p.target == PrinterTarget::Cups && job.output.empty()) {
+        QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(p.device));
+        if (info.isNull()) return false;
+        job.queue = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        job.queue->setResolution(p.dpi);
+        job.queue->setFullPage(true);
+        job.queue->setPageLayout(layoutOf(p));
+        job.queue->setDocName(QString::fromStdString(job.name));
+        return job.painter.begin(job.queue.get());
+    }
+    if (job.output.empty()) return false;
+    job.pdf = std::make_unique<QPdfWriter>(QString::fromStdString(job.output));
+    job.pdf->setResolution(p.dpi);
+    job.pdf->setPageLayout(layoutOf(p));
+    job.pdf->setTitle(QString::fromStdString(job.name));
+    job.pdf->setCreator(QStringLiteral("Quillset"));
+    return job.painter.begin(job.pdf.get());
+}
+
+// The band drawn last goes onto the sheet, at its place in the printable area.
+void flushBand(DeviceContext& dc, PrintJobState& job) {
+    if (!dc.band) return;
+    const QPoint at = dc.printer->printable.topLeft() + dc.bandOrigin;
+    job.painter.drawImage(at, job.band);
+    dc.band = nullptr;
+}
+
+void newSheetIfNeeded(PrintJobState& job) {
+    if (!job.anyPage) return;
+    if (job.pdf) job.pdf->newPage();
+    if (job.queue) job.queue->newPage();
+    job.anyPage = false;
+}
+
+void endPage(DeviceContext& dc, PrintJobState& job) {
+    flushBand(dc, job);
+    if (!job.pageOpen) newSheetIfNeeded(job); // a page without bands is still a sheet
+    job.pageOpen = false;
+    job.anyPage = true;
+    job.nextRow = 0;
+}
+
+bool keepGoing(HDC hdc, const PrintJobState& job) {
+    return !job.abortProc || job.abortProc(hdc, 0);
+}
+
+void finish(DeviceContext& dc, bool keep) {
+    if (!dc.job) return;
+    PrintJobState& job = *dc.job;
+    dc.band = nullptr;
+    if (job.painter.isActive()) job.painter.end();
+    job.pdf.reset();
+    job.queue.reset();
+    if (!keep && !job.output.empty()) std::remove(job.output.c_str());
+    dc.job.reset();
+}
+
+int startDoc(DeviceContext& dc, const char* name, const char* output) {
+    PrintJobState& job = jobOf(dc);
+    if (job.started) return SP_ERROR;
+    job.name = name ? name : "";
+    if (output) job.output = output;
+    if (!openPainter(*dc.printer, job)) {
+        finish(dc, false);
+        return SP_ERROR;
+    }
+    job.started = true;
+    return 1;
+}
+
+int nextBand(HDC hdc, DeviceContext& dc, RECT* out) {
+    if (!dc.job || !dc.job->started || !out) return SP_ERROR;
+    PrintJobState& job = *dc.job;
+    flushBand(dc, job);
+    const QSize area = dc.printer->printable.size();
+    if (job.pageOpen && job.nextRow >= area.height()) {
+        endPage(dc, job);
+        *out = RECT{0, 0, 0, 0};
+        return 1;
+    }
+    if (!keepGoing(hdc, job)) return SP_USERABORT;
+    if (!job.pageOpen) {
+        newSheetIfNeeded(job);
+        job.pageOpen = true;
+    }
+    const int rows = std::min(kPrintBandRows, area.height() - job.nextRow);
+    if (job.band.width() != area.width() || job.band.height() != rows)
+        job.band = QImage(area.width(), rows, QImage::Format_RGB32);
+    job.band.fill(Qt::white);
+    dc.band = &job.band;
+    dc.bandOrigin = QPoint(0, job.nextRow);
+    *out = RECT{0, job.nextRow, area.width(), job.nextRow + rows};
+    job.nextRow += rows;
+    return 1;
+}
+
+// The papers the printer offers, printable areas in device pixels. The PDF printer takes any
+// size, so it names none.
+std::vector<RECT16> paperMetrics(const PrinterSetup& p) {
+    std::vector<RECT16> papers;
+    if (p.target != PrinterTarget::Cups) return papers;
+    QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(p.device));
+    const int marginX = p.sheet.width() - p.printable.width();
+    const int marginY = p.sheet.height() - p.printable.height();
+    for (const QPageSize& size : info.supportedPageSizes()) {
+        const QSize px = size.sizePixels(p.dpi);
+        const int w = std::clamp(px.width() - marginX, 0, 32767);
+        const int h = std::clamp(px.height() - marginY, 0, 32767);
+        papers.push_back(RECT16{0, 0, static_cast<std::int16_t>(w), static_cast<std::int16_t>(h)});
+    }
+    return papers;
+}
+
+int enumPaperMetrics(const DeviceContext& dc, const void* in, void* out) {
+    if (!in) return SP_ERROR;
+    int mode = 0;
+    std::memcpy(&mode, in, sizeof mode);
+    const std::vector<RECT16> papers = paperMetrics(*dc.printer);
+    if (mode == 0) return static_cast<int>(papers.size());
+    if (!out) return SP_ERROR;
+    if (!papers.empty()) std::memcpy(out, papers.data(), papers.size() * sizeof(RECT16));
+    return 1;
+}
+
+} // namespace
+
+int paperMetricsCount(HDC hdc) {
+    DeviceContext* dc = findDc(hdc);
+    return dc && dc->printer ? static_cast<int>(paperMetrics(*dc->printer).size()) : 0;
+}
+
+} // namespace platform::gdi
+
+using platform::gdi::DcKind;
+using platform::gdi::DeviceContext;
+
+int Escape(HDC hdc, int escape, int, const void* in, void* out) {
+    DeviceContext* dc = platform::gdi::findDc(hdc);
+    if (!dc || !dc->printer) return SP_ERROR;
+    const platform::gdi::PrinterSetup& p = *dc->printer;
+    switch (escape) {
+    case GETPHYSPAGESIZE:
+        if (!out) return SP_ERROR;
+        *static_cast<POINT*>(out) = POINT{p.sheet.width(), p.sheet.height()};
+        return 1;
+    case GETPRINTINGOFFSET:
+        if (!out) return SP_ERROR;
+        *static_cast<POINT*>(out) = POINT{p.printable.left(), p.printable.top()};
+        return 1;
+    case ENUMPAPERMETRICS:
+        return platform::gdi::enumPaperMetrics(*dc, in, out);
+    default:
+        break;
+    }
+    if (dc->kind != DcKind::Printer) return 0;
+    switch (escape) {
+    case SETABORTPROC:
+        platform::gdi::jobOf(*dc).abortProc = reinterpret_cast<ABORTPROC>(const_cast<void*>(in));
+        return 1;
+    case STARTDOC:
+        return platform::gdi::startDoc(*dc, static_cast<const char*>(in), nullptr);
+    case NEXTBAND:
+        return platform::gdi::nextBand(hdc, *dc, static_cast<RECT*>(out));
+    case NEWFRAME:
+        if (!dc->job || !dc->job->started) return SP_ERROR;
+        platform::gdi::endPage(*dc, *dc->job);
+        return 1;
+    case ENDDOC:
+        return EndDoc(hdc);
+    case ABORTDOC:
+        return AbortDoc(hdc);
+    default:
+        return 0;
+    }
+}
+
+int StartDoc(HDC hdc, const DOCINFO* info) {
+    DeviceContext* dc = platform::gdi::printerDc(hdc);
+    if (!dc || !info) return SP_ERROR;
+    return platform::gdi::startDoc(*dc, info->lpszDocName, info->lpszOutput);
+}
+
+int EndDoc(HDC hdc) {
+    DeviceContext* dc = platform::gdi::printerDc(hdc);
+    if (!dc || !dc->job || !dc->job->started) return SP_ERROR;
+    platform::gdi::PrintJobState& job = *dc->job;
+    if (job.pageOpen) platform::gdi::endPage(*dc, job);
+    platform::gdi::finish(*dc, true);
+    return 1;
+}
+
+int AbortDoc(HDC hdc) {
+    DeviceContext* dc = platform::gdi::printerDc(hdc);
+    if (!dc || !dc->job) return SP_ERROR;
+    platform::gdi::finish(*dc, false);
+    return 1;
+}

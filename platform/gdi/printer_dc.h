@@ -1,0 +1,17 @@
+// Print jobs on printer DCs (inside the layer): the job opens the printer's page painter (a
+// QPdfWriter for the PDF printer or a file, a QPrinter for a CUPS queue) at STARTDOC, hands
+// out the page in bands with NEXTBAND, and puts every finished band on the page. The program
+// draws each band with the ordinary GDI calls, at the printer's resolution.
+#pragma once
+
+#include "platform/gdi/dc.h"
+
+namespace platform::gdi {
+
+// Rows of one band; the last band of a page may be lower.
+constexpr int kPrintBandRows = 1024;
+
+// The paper rectangles ENUMPAPERMETRICS reports for a printer DC (device pixels).
+int paperMetricsCount(HDC hdc);
+
+} // namespace platform::gdi
