@@ -20,6 +20,7 @@
 #include "shell/startup.h"
 #include "shell/subsystem_calls.h"
 #include "text/text_box_tool.h"
+#include "print/print_document.h"
 #include "view/page_export.h"
 
 #ifndef QUILLSET_VERSION
@@ -49,6 +50,12 @@ const char kHelp[] =
     "                       page-NNN.png in ORDNER schreiben\n"
     "      --page N         nur Seite N schreiben\n"
     "      --zoom PROZENT   Maßstab 25 bis 800 (Vorgabe 100)\n"
+    "      --export-pdf AUS.pdf [DATEI]\n"
+    "                       DATEI über den Druck in die PDF-Datei AUS.pdf drucken, jede\n"
+    "                       gedruckte Blatt (auch Bandseiten und Farbauszüge) eine PDF-Seite\n"
+    "      --pages A-B      nur die Seiten A bis B drucken (mit --export-pdf)\n"
+    "      --separations    farbsepariert drucken: je Seite Cyan, Magenta, Gelb und Schwarz\n"
+    "                       als Graustufen mit Passkreuzen (mit --export-pdf)\n"
     "      --resave EIN AUS das Dokument EIN öffnen und mit allen Seiten neu geschrieben als\n"
     "                       AUS sichern; nicht lesbare Seiten werden ausgelassen und gemeldet\n"
     "\n"
@@ -64,6 +71,12 @@ struct Arguments {
     bool quitWhenShown = false;
     bool exportPng = false;
     bool resave = false;
+    bool exportPdf = false;
+    std::string pdfPath;
+    long firstPage = 0;
+    long lastPage = 0;
+    bool pagesGiven = false;
+    bool separations = false;
     std::string resaveOutput;
     std::string exportFolder;
     long page = 0;
@@ -78,6 +91,16 @@ bool parseNumber(const char* text, long& out) {
     if (end == text || *end != '\0') return false;
     out = value;
     return true;
+}
+
+// "A-B" or "A", both at least 1.
+bool parsePageRange(const char* text, long& first, long& last) {
+    std::string_view t = text;
+    const size_t dash = t.find('-');
+    const std::string a(t.substr(0, dash));
+    const std::string b(dash == std::string_view::npos ? a : std::string(t.substr(dash + 1)));
+    return parseNumber(a.c_str(), first) && parseNumber(b.c_str(), last) && first >= 1 &&
+           last >= 1;
 }
 
 Arguments parseArguments(int argc, char** argv) {
@@ -99,6 +122,19 @@ Arguments parseArguments(int argc, char** argv) {
                 args.exportFolder = argv[++i];
             else
                 args.error = "--export-png braucht einen Ordner";
+        } else if (!optionsEnded && arg == "--export-pdf") {
+            args.exportPdf = true;
+            if (i + 1 < argc)
+                args.pdfPath = argv[++i];
+            else
+                args.error = "--export-pdf braucht eine Datei";
+        } else if (!optionsEnded && arg == "--pages") {
+            args.pagesGiven = true;
+            if (i + 1 >= argc || !parsePageRange(argv[i + 1], args.firstPage, args.lastPage))
+                args.error = "--pages braucht einen Bereich A-B";
+            ++i;
+        } else if (!optionsEnded && arg == "--separations") {
+            args.separations = true;
         } else if (!optionsEnded && arg == "--resave") {
             args.resave = true;
             if (i + 2 < argc) {
@@ -191,6 +227,39 @@ int exportPng(const Arguments& args, int argc, char** argv) {
     return 0;
 }
 
+// Prints the document through the print job into a PDF file, without windows or a display,
+// and without handing over to a running program.
+int exportPdf(const Arguments& args, int argc, char** argv) {
+    if (!args.file.empty() && access(args.file.c_str(), R_OK) != 0) {
+        std::fprintf(stderr, "quillset: Die Datei %s kann nicht gelesen werden.\n",
+                     args.file.c_str());
+        return 1;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+#ifdef QUILLSET_SOURCE_DATA_DIR
+    kernel::setBuiltInDataFolder(QUILLSET_SOURCE_DATA_DIR);
+#endif
+    if (!platform::initialise(argc, argv)) {
+        std::fprintf(stderr, "quillset: Qt kann nicht gestartet werden.\n");
+        return 1;
+    }
+    registerObjectTypes();
+    OpenDocumentForBatch(args.file);
+    PdfExport request;
+    request.path = args.pdfPath;
+    request.firstPage = args.firstPage;
+    request.lastPage = args.lastPage;
+    request.separations = args.separations;
+    std::string error;
+    bool ok = ExportPagesAsPdf(request, error);
+    platform::shutdown();
+    if (!ok) {
+        std::fprintf(stderr, "quillset: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 // Opens and saves a document through the program's own reader and save path, every page
 // written anew, without windows or a display.
 int resaveDocument(const Arguments& args, int argc, char** argv) {
@@ -237,6 +306,17 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (args.resave) return resaveDocument(args, argc, argv);
+    if ((args.pagesGiven || args.separations) && !args.exportPdf) {
+        std::fprintf(stderr, "quillset: --pages und --separations gelten nur mit --export-pdf\n");
+        return kUsageError;
+    }
+    if (args.exportPdf) {
+        if (args.exportPng) {
+            std::fprintf(stderr, "quillset: --export-pdf und --export-png schließen sich aus\n");
+            return kUsageError;
+        }
+        return exportPdf(args, argc, argv);
+    }
     if (args.exportPng || args.page != 0 || args.zoom != 100) {
         if (!args.exportPng) {
             std::fprintf(stderr, "quillset: --page und --zoom gelten nur mit --export-png\n");

@@ -7,6 +7,7 @@
 #include "document/dispatch.h"
 #include "document/document.h"
 #include "document/page_file.h"
+#include "document/page_texts.h"
 #include "foundation/blocks.h"
 #include "platform/kernel/bytes.h"
 
@@ -178,6 +179,8 @@ void LeavePage(LONG partnerOffset) {
     PageRecord& p = d.currentPage;
     p.savedScrollX = d.scrollX;
     p.savedScrollY = d.scrollY;
+    PurgePageTexts();
+    StorePageTexts();
     if (doublePages()) splitSpread(p, partnerOffset);
     storeInCache(p);
 }
@@ -328,10 +331,14 @@ MasterLink ToggleMasterLink(LONG m) {
     p.pageFlags |= page::kChanged;
     p.pageFlags &= static_cast<BYTE>(~page::kExtentValid);
     MarkChanged();
-    if (dropLinks(p.masterLinks, m)) return MasterLink::kRemoved;
+    if (dropLinks(p.masterLinks, m)) {
+        PurgePageTexts();
+        return MasterLink::kRemoved;
+    }
     BYTE item[4];
     bytes::putI32(item, m);
     ChainAppend(p.masterLinks, item, 4);
+    PurgePageTexts();
     return MasterLink::kAdded;
 }
 

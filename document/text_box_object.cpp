@@ -211,7 +211,10 @@ LONG drawOutline(const BYTE* r, HDC dc, const LONG* offset) {
 
 LONG freeBox(BYTE* r, WORD reason) {
     if (reason == objmsg::kFreeByUser) {
-        if (g_engine.unlinkFromFlow) g_engine.unlinkFromFlow(r);
+        if (g_engine.removeFromFlow)
+            g_engine.removeFromFlow(r);
+        else if (g_engine.unlinkFromFlow)
+            g_engine.unlinkFromFlow(r);
         if (g_engine.isEditing && g_engine.isEditing(r) && g_engine.endEditing)
             g_engine.endEditing();
     }

@@ -61,6 +61,8 @@ struct TextBoxEngine {
     bool (*isEditing)(const BYTE* record) = nullptr;
     void (*endEditing)() = nullptr;
     void (*unlinkFromFlow)(BYTE* record) = nullptr; // keeps the box's text
+    // A chained box is deleted by the user: its neighbours are joined and take its text.
+    void (*removeFromFlow)(BYTE* record) = nullptr;
     // Sets a field box's text for the page shown (arg as RefreshFields gives it).
     LONG (*refreshFieldText)(BYTE* record, WORD arg) = nullptr;
     HGLOBAL (*createPath)(BYTE* record) = nullptr;

@@ -6,6 +6,7 @@
 #include "foundation/blocks.h"
 #include "shapes/pens_brushes.h"
 #include "shapes/shape_common.h"
+#include "view/undo.h"
 
 namespace {
 
@@ -105,17 +106,22 @@ bool TakesFillStyle(std::int16_t type) {
 bool DrawingAttributeCommand(UINT id) {
     DrawingAttributes& a = CurrentDrawingAttributes();
     bool changed = false;
+    // The page as it was is kept for undo before any record changes.
+    auto undoable = [] {
+        StoreUndo(true);
+        return true;
+    };
     if (id >= attrcmd::kFirstWidth && id <= attrcmd::kLastWidth) {
         a.lineWidth = attrcmd::kWidths[id - attrcmd::kFirstWidth];
-        changed = recordsTakeAttributes() && applyWidth(a.lineWidth);
+        changed = recordsTakeAttributes() && undoable() && applyWidth(a.lineWidth);
     } else if (id >= attrcmd::kFirstKind && id <= attrcmd::kLastKind) {
         a.style = static_cast<BYTE>(id - attrcmd::kFirstKind);
-        changed = recordsTakeAttributes() && applyLineKind();
+        changed = recordsTakeAttributes() && undoable() && applyLineKind();
     } else if (id >= attrcmd::kFirstFill && id <= attrcmd::kBlackOutline) {
         a.fillStyle = fillStyleAfter(id, a.fillStyle);
-        changed = applyFill(a.fillStyle);
+        changed = undoable() && applyFill(a.fillStyle);
     } else if (id == attrcmd::kApplyColour) {
-        changed = recordsTakeAttributes() && applyColour(a.firstColor);
+        changed = recordsTakeAttributes() && undoable() && applyColour(a.firstColor);
     } else {
         return false;
     }

@@ -11,6 +11,7 @@ namespace {
 
 constexpr double kTolerance = 0.5; // squared pixels
 constexpr int kMaxDepth = 24;
+constexpr LONG kWidestPen = 1024; // 25.5 mm at the largest zoom is 612 pixels
 
 struct Plotter {
     PointF centre;
@@ -97,9 +98,20 @@ bool PlotEllipse(HDC dc, const RECT& box, std::int16_t rotation, bool filled, LO
         Polygon(dc, points.data(), static_cast<int>(points.size()));
         return true;
     }
+    // Chords that lie wholly beyond one side of what can be drawn (with room for the widest pen)
+    // are skipped, so a huge ellipse costs only its visible arcs.
+    const RECT area = DrawableArea(dc, kWidestPen);
+    auto beyond = [&area](const POINT& a, const POINT& b) {
+        return (a.x < area.left && b.x < area.left) || (a.x > area.right && b.x > area.right) ||
+               (a.y < area.top && b.y < area.top) || (a.y > area.bottom && b.y > area.bottom);
+    };
     MoveTo(dc, points[0].x, points[0].y);
-    for (std::size_t i = 1; i < points.size(); ++i)
-        LineTo(dc, points[i].x, points[i].y);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        if (beyond(points[i - 1], points[i]))
+            MoveTo(dc, points[i].x, points[i].y);
+        else
+            LineTo(dc, points[i].x, points[i].y);
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "document/object_types.h"
 #include "document/paint_context.h"
 #include "document/records.h"
+#include "foundation/blocks.h"
 #include "platform/gdi/dc.h"
 #include "platform/user/menu.h"
 #include "platform/user/resources.h"
@@ -14,6 +15,7 @@
 #include "shapes/shape_common.h"
 #include "shapes/shape_geometry.h"
 #include "shapes/shape_handlers.h"
+#include "view/undo.h"
 
 namespace {
 
@@ -169,6 +171,15 @@ LONG getPopup(const BYTE* record, void* data) {
 }
 
 void popupCommand(BYTE* record, WORD command) {
+    const bool known = (command >= 1 && command <= 4) || (command >= 10 && command <= 14);
+    if (!known) return;
+    // The snapshot copies the page's records and may move the chain: find this one again.
+    const LONG id = obj::id(record);
+    StoreUndo(true);
+    record = nullptr;
+    for (BYTE* r = ChainFirst(Doc().currentPage.objects); r; r = ChainNext(r))
+        if (obj::isRecord(r) && obj::id(r) == id) record = r;
+    if (!record) return;
     BYTE style = obj::style(record);
     if (command >= 1 && command <= 4) {
         style = static_cast<BYTE>((style & ~kKindMask) | (command - 1));

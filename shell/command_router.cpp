@@ -27,8 +27,13 @@
 #include "shell/show_message.h"
 #include "shell/subsystem_calls.h"
 #include "shell/window_title.h"
+#include "text/flow_boxes.h"
+#include "text/fonts_menu.h"
+#include "text/format_commands.h"
+#include "text/run_around.h"
 #include "ui/sidebar/page_sidebar.h"
 #include "view/keyboard_moves.h"
+#include "view/object_commands.h"
 #include "view/view_layout.h"
 
 namespace {
@@ -236,6 +241,7 @@ LRESULT dispatch(HWND view, UINT id, LPARAM lParam) {
             DeselectAllCommand();
         return 0;
     }
+    if (HandleObjectCommand(view, id)) return 0;
     if (HandlePageCommand(view, id, lParam)) return 0;
     if (HandlePrintCommand(view, id)) return 0;
     if (id >= kFirstUnit && id <= kLastUnit) {
@@ -281,6 +287,11 @@ LRESULT dispatch(HWND view, UINT id, LPARAM lParam) {
         return 0;
     }
     if (ToolWindowCommand(id, lParam)) return 0;
+    // The format commands and the font entries work on the text being edited; the colour
+    // command goes on to the selected objects when no text is edited.
+    // The chain popup of a text box's corner and the run-around marks of objects.
+    if (text::ChainCommand(id) || text::RunAroundSelectionCommand(id)) return 0;
+    if (text::FormatCommand(id) || text::ChooseFontEntry(id)) return 0;
     DrawingAttributeCommand(id);
     return 0;
 }

@@ -13,11 +13,17 @@
 #include "shell/ruler_commands.h"
 #include "shell/shell_state.h"
 #include "shell/subsystem_calls.h"
+#include "shell/page_commands.h"
+#include "text/chains.h"
+#include "text/editing.h"
+#include "text/flow_boxes.h"
+#include "text/run_around.h"
 #include "ui/rulers/rulers.h"
 #include "platform/user/vkeys.h"
 #include "view/keyboard_moves.h"
 #include "view/margin_drag.h"
 #include "view/mouse.h"
+#include "view/object_commands.h"
 #include "view/view_layout.h"
 
 namespace {
@@ -63,13 +69,38 @@ void viewDestroyed(HWND view) {
     ReleaseDocumentRecord(view);
 }
 
+// The chain tool's click and a click on a text box's corner square belong to the flow boxes.
+bool pressOnPage(HWND, UINT msg, POINT at, BYTE* record) {
+    if (Doc().tool == text::kChainTool) {
+        if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN)
+            text::ChainPopup(text::kChainClick, record);
+        return true;
+    }
+    if (msg != WM_LBUTTONDOWN) return false;
+    BYTE* corner = text::FlowCornerAt(at);
+    if (!corner) return false;
+    text::ChainPopup(text::kChainShow, corner);
+    return true;
+}
+
+// Text that flows around an object, or a box that moved, is laid out again.
+void objectMoved(const BYTE* record, const RECT& before) {
+    if ((obj::flagsB(record) & obj::kTextInteracts) || obj::type(record) == obj::kTextBox)
+        text::RelayoutBoxesUnder(before, obj::bounds(record));
+}
+
 // What the view's mouse handling asks of the shell: whether a tool chosen to stay stays after
 // drawing, and which object's popup menu is open.
 void installMouseHooks() {
     ViewMouseHooks h;
     h.toolKept = [] { return Routing().toolChosenByKey; };
     h.setPopupObject = [](LONG position) { Routing().popupObjectPosition = position; };
+    h.pressOnPage = pressOnPage;
+    h.objectMoved = objectMoved;
     SetViewMouseHooks(h);
+    SetTextReflowHook(text::RelayoutBoxesUnder);
+    text::SetPageSwitcher([](LONG n) { GoToPage(Doc().viewWindow, n); });
+    text::SetToolSelector([](WORD tool) { SelectTool(Doc().viewWindow, tool); });
 }
 
 void paintView(HWND view) {
@@ -85,6 +116,9 @@ LRESULT CALLBACK DDOCUPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     static const bool hooked = (installMouseHooks(), true);
     (void)hooked;
     if (GetWindowWord(hwnd, 0) != kNoDocument) SelectDocument(hwnd);
+    // Typing, the editing commands and focus go to the text box being edited first.
+    if (!Routing().popupObjectPosition && text::TextViewMessage(hwnd, msg, wParam, lParam))
+        return 0;
     switch (msg) {
     case WM_COMMAND:
         return RouteCommand(hwnd, wParam, lParam);
@@ -132,6 +166,9 @@ LRESULT CALLBACK DDOCUPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         HandleViewMouse(hwnd, msg, wParam, lParam);
+        return 0;
+    case text::kFlowMessage:
+        text::HandleFlowMessage(static_cast<HGLOBAL>(wParam));
         return 0;
     case kActivateAppState:
         return 0;

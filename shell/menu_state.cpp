@@ -5,9 +5,16 @@
 #include <iterator>
 
 #include "document/document.h"
+#include "platform/user/clipboard.h"
 #include "platform/user/menu.h"
 #include "platform/user/window.h"
 #include "shell/shell_state.h"
+#include "text/editing.h"
+#include "text/fonts_menu.h"
+#include "text/selection_info.h"
+#include "text/storage.h"
+#include "view/clipboard.h"
+#include "view/undo.h"
 
 namespace {
 
@@ -21,10 +28,16 @@ constexpr IdRange kAvailable[] = {
     {100, 101},     // new document, open
     {102, 103},     // save, save as
     {105, 106},     // save all, save all and close
+    {107, 108},     // print, printer setup
     {109, 111},     // close, new text document, settings
     {120, 122},     // page modes
     {130, 130},     // page edges
+    {200, 204},     // undo, cut, copy, paste, delete
     {207, 207},     // select all
+    {208, 214},     // group, ungroup, forward, backward, duplicate, lock, unlock
+    {249, 253},     // rotate, invisible, visible, run-around, neutral
+    {255, 256},     // run-around inside, position
+    {1570, 1580},   // alignment
     {216, 216},     // insert picture
     {257, 257},     // page setup
     {225, 225},     // bitmap popup: white transparent
@@ -48,6 +61,8 @@ constexpr IdRange kAvailable[] = {
     {809, 810},     // menu and icon reference
     {900, 907},     // measuring units
     {1300, 1308},   // pages, master pages, sidebar
+    {1100, 1134},   // character and paragraph formats of the edited text
+    {1400, 1407},   // the recently used fonts
     {1500, 1523},   // line widths and line kinds
     {1551, 1559},   // fill patterns and outlines
     {1200, 1231},   // colour table entries
@@ -60,9 +75,17 @@ constexpr IdRange kAvailable[] = {
     {13010, 13010}, // colours exchanged in a tool window
     {16000, 16000}, // the colour window, restored from the settings file
     {12000, 12003}, // arrow keys move the selection
+    {8, 8},         // backspace in the edited text
+    {201, 204},     // cut, copy, paste, delete of text
+    {220, 223},     // indenting, outdenting, the date
+    {406, 409},     // text start and end, last position, go to line
+    {12004, 12007}, // Home, End, Page Up, Page Down in the edited text
     {13100, 13171}, // choices in the lists of master pages
     {14000, 14032}, // Alt+letter menu keys
     {17200, 17200}, // popup closed
+    {252, 253},     // run-around marks: avoid, neutral
+    {255, 255},     // run-around marks: fill
+    {11600, 11602}, // chain popup of a text box's corner
 };
 
 constexpr std::array<BYTE, 13> kLineWidths{0, 3, 5, 8, 10, 13, 15, 18, 20, 25, 30, 40, 50};
@@ -193,11 +216,13 @@ void selectionRules(const MenuStateInputs& in, Marks& m) {
     m.set(211, n >= 1 && in.topLevelCount > 1);
     bool single = n == 1;
     bool interacts = (in.singleFlagsB & 0x01) != 0;
-    m.set(253, single, single && !interacts);
-    m.set(252, single, single && interacts && (in.singleFlagsA & 0x08));
-    m.set(255, single, single && interacts && !(in.singleFlagsA & 0x08));
-    m.set(256, single);
+    // The run-around marks show a single record's state; several count as neutral.
+    m.set(253, n >= 1, !single || !interacts);
+    m.set(252, n >= 1, single && interacts && (in.singleFlagsA & 0x08));
+    m.set(255, n >= 1, single && interacts && !(in.singleFlagsA & 0x08));
+    m.set(256, n >= 1);
     m.set(249, in.selectedCount > 0 || in.bitmapArea);
+    m.range(1570, 1580, n >= 1); // our alignment submenu
     m.set(243, in.bitmapArea);
     m.set(248, in.bitmapArea);
 }
@@ -257,6 +282,48 @@ void applyTo(HMENU menu, const std::vector<MenuMark>& marks, int depth) {
     }
 }
 
+// The edited text box: whether one is being edited, whether text is selected in it, and
+// whether the clipboard holds text to paste.
+void editingInputs(MenuStateInputs& in) {
+    HGLOBAL state = text::EditedText();
+    if (!state) return;
+    in.editing = true;
+    LONG anchor = 0, end = 0;
+    text::GetSelection(state, &anchor, &end);
+    in.textSelected = anchor != end;
+    in.clipboardHasData = in.clipboardHasData || IsClipboardFormatAvailable(CF_TEXT);
+}
+
+// The format of the edited box's selection: what the format items check.
+void textFormatInputs(MenuStateInputs& in) {
+    text::SelectionInfo info;
+    HGLOBAL state = text::EditedText();
+    if (!state || !text::GetSelectionInfo(state, info)) return;
+    const text::CharStyle& s = info.style;
+    in.formatMixed =
+        info.mixed.styles && (info.mixed.face || info.mixed.size || info.mixed.weight ||
+                              info.mixed.italic || info.mixed.decoration || info.mixed.colour);
+    in.charBits = s.decoration;
+    in.bold = s.font.lfWeight >= 600;
+    in.italic = s.font.lfItalic != 0;
+    in.superscript = (s.effects & text::kEffectSuperscript) != 0;
+    in.subscript = (s.effects & text::kEffectSubscript) != 0;
+    in.wordsOnly = (s.effects & text::kEffectWordsOnly) != 0;
+    in.noDescenderGaps = (s.effects & text::kEffectNoGaps) != 0;
+    in.alignment = text::ParagraphAlignment(s.paragraph);
+    in.hyphenation = s.paragraph >> 4;
+    in.lineSpacing = s.spacing;
+    in.showAll = info.showAll;
+}
+
+// The font entry that shows the face and size of the edited selection (0 for none).
+UINT checkedFontEntry() {
+    text::SelectionInfo info;
+    HGLOBAL state = text::EditedText();
+    if (!state || !text::GetSelectionInfo(state, info)) return 0;
+    return text::CheckFontEntries(info.style, info.mixed.face || info.mixed.size);
+}
+
 } // namespace
 
 std::vector<MenuMark> DecideMenuState(const MenuStateInputs& in) {
@@ -300,6 +367,8 @@ MenuStateInputs GatherMenuStateInputs() {
     in.selectedCount = d.selectedCount;
     in.selectedGroups = d.selectedGroups;
     in.topLevelCount = d.topLevelCount;
+    in.hasUndo = UndoAvailable();
+    in.clipboardHasData = ClipboardHasPasteData();
     if (d.selectedCount == 1 && d.lastSelected) {
         const BYTE* r = d.lastSelected;
         in.singleType = static_cast<std::int16_t>(r[obj::kType] | (r[obj::kType + 1] << 8));
@@ -315,6 +384,8 @@ MenuStateInputs GatherMenuStateInputs() {
     in.lineWidth = a.lineWidth;
     in.lineKind = a.style;
     in.fillStyle = a.fillStyle;
+    editingInputs(in);
+    textFormatInputs(in);
     // Windows of other subsystems are found by their classes.
     in.toolbox = FindWindow("WC", nullptr) != 0;
     in.brushes = FindWindow("BR", nullptr) != 0;
@@ -326,5 +397,11 @@ MenuStateInputs GatherMenuStateInputs() {
 
 void UpdateMenuState(HMENU menu) {
     if (!IsMenu(menu)) return;
-    ApplyMenuState(menu, DecideMenuState(GatherMenuStateInputs()));
+    const UINT fontEntry = checkedFontEntry();
+    text::SyncFontMenu(GetSubMenu(menu, mainmenu::kFontsPopup), fontEntry);
+    std::vector<MenuMark> marks = DecideMenuState(GatherMenuStateInputs());
+    for (MenuMark& m : marks)
+        if (m.id >= text::kFirstFontEntry && m.id < text::kFirstFontEntry + text::kMaxFontEntries)
+            m.checked = m.id == fontEntry;
+    ApplyMenuState(menu, marks);
 }

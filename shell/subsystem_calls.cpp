@@ -33,12 +33,15 @@
 #include "shell/shell_state.h"
 #include "shell/show_message.h"
 #include "shell/window_title.h"
+#include "text/editing.h"
+#include "text/fonts_menu.h"
 #include "text/text_box_tool.h"
 #include "ui/sidebar/page_sidebar.h"
 #include "pictures/bitmap_object.h"
 #include "pictures/display.h"
 #include "ui/tool_windows.h"
 #include "view/paint_view.h"
+#include "view/undo.h"
 #include "view/view_layout.h"
 
 namespace {
@@ -69,7 +72,8 @@ StartupSettings ReadStartupSettings() {
     const char* const toolSections[] = {kMal, kWerk, kColor, kPal, kBru};
     for (std::size_t i = 0; i < s.toolWindowOn.size(); ++i)
         s.toolWindowOn[i] = ReadSettingInt(toolSections[i], kOn, kDefaultToolWindowOn);
-    LoadRecentFiles(); // the font list comes with the fonts menu
+    LoadRecentFiles();
+    text::LoadFontList();
     return s;
 }
 
@@ -126,7 +130,9 @@ void LoadDefaultPalette() {
     SetToolWindowSurroundings(StripCarriesMenu);
     if (LoadDefaultColours()) BuildColourMenu(Shell().mainMenu);
 }
-void ReleaseUndoCopies() {}
+void ReleaseUndoCopies() {
+    DiscardUndo();
+}
 void EndPendingObjectOperation() {}
 void CloseDictionary() {}
 
@@ -206,7 +212,7 @@ void EnterStoredPage() {
 void LeaveCurrentPage() { LeavePage(PartnerOffset(Doc().currentPage.number)); }
 void CreatePageTextBox(const RECT& bounds) { text::CreatePageTextBox(bounds); }
 void ReadTextIntoPageBox(const char* path) { text::ReadTextIntoPageBox(path); }
-void RestoreTextSelection() {}
+void RestoreTextSelection() { text::RestoreTextSelection(); }
 
 void PaintDocumentView(HWND view, HDC hdc, const RECT& area) {
     SelectDocument(view);
@@ -218,6 +224,7 @@ void HandOverToolWindows(HWND nextFrame) { HandOverToolWindowsTo(nextFrame); }
 void SaveToolWindowLayout(bool) {
     SaveToolWindowStates();
     SaveRecentFiles();
+    text::SaveFontList();
 }
 void ShowDocumentToolInToolWindows() { ShowCurrentToolInToolWindows(); }
 bool ToolWindowCommand(UINT id, LPARAM lParam) {

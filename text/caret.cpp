@@ -50,7 +50,8 @@ LONG widthBefore(const LineSegment& s, LONG position) {
     if (k == 0) return 0;
     if (t.charPtr[s.start] == '\t') return s.width;
     SelectStyleFont(static_cast<LONG>(s.start));
-    const int w = MeasureText(reinterpret_cast<const char*>(t.charPtr + s.start), static_cast<int>(k));
+    const int w =
+        MeasureText(reinterpret_cast<const char*>(t.charPtr + s.start), static_cast<int>(k));
     ReleaseMeasuringFont();
     return w;
 }
@@ -127,7 +128,7 @@ void UpdateCaretGeometry() {
     TextState& t = ActiveText();
     if (!t.charPtr) return;
     t.caretEnd = CaretGeometry(t.selEnd);
-    t.caretStart = CaretGeometry(t.selStart);
+    t.caretStart = t.selStart == t.selEnd ? t.caretEnd : CaretGeometry(t.selStart);
     ParagraphOfPosition(t.selStart);
     t.caretPara = t.paraIndex;
     t.caretColumn = t.selStart - t.paraStart;
@@ -179,6 +180,15 @@ void ShowTextCaret() {
     caretExists = true;
     SetCaretPos(clampScreen(x), clampScreen(y));
     ShowCaret(t.window);
+}
+
+void MoveTextCaret() {
+    HGLOBAL state = EditedText();
+    if (!caretExists || !state) return;
+    SyncTextGeometry(state);
+    ActivateText(state);
+    UpdateCaretGeometry();
+    ShowTextCaret();
 }
 
 void ShowCaretPosition() {

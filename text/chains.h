@@ -74,4 +74,11 @@ constexpr int kFollowDelete = 204;
 // when there is no box to go to (a link that leads nowhere is cleared).
 HGLOBAL FollowChain(HGLOBAL state, bool forward, int reason);
 
+// How the editing moves to a box on another page (the shell shows that page as the user's page
+// commands do). Without one the page is left and entered directly.
+using PageSwitcher = void (*)(LONG page);
+void SetPageSwitcher(PageSwitcher switcher);
+// Marks a page (the current one or one in the page cache) and the document as changed.
+void MarkPageChanged(LONG page);
+
 } // namespace text

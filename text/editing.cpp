@@ -13,6 +13,7 @@
 #include "foundation/blocks.h"
 #include "foundation/units.h"
 #include "platform/gdi/dc.h"
+#include "platform/kernel/bytes.h"
 #include "platform/user/update.h"
 #include "text/layout.h"
 #include "text/storage.h"
@@ -165,12 +166,27 @@ HGLOBAL EditedText() {
     return g_edited;
 }
 
-BYTE* RecordOfText(HGLOBAL state) {
-    if (!state) return nullptr;
-    for (BYTE* item = ChainFirst(Doc().currentPage.objects); item; item = ChainNext(item))
+namespace {
+BYTE* boxIn(HGLOBAL objects, HGLOBAL state) {
+    for (BYTE* item = ChainFirst(objects); item; item = ChainNext(item))
         if (obj::isRecord(item) && obj::type(item) == obj::kTextBox &&
             obj::dataHandle(item) == state)
             return item;
+    return nullptr;
+}
+} // namespace
+
+BYTE* RecordOfText(HGLOBAL state) {
+    if (!state) return nullptr;
+    const DocumentRecord& d = Doc();
+    if (BYTE* r = boxIn(d.currentPage.objects, state)) return r;
+    // The field boxes of the master pages shown with the page are edited in place too.
+    for (BYTE* link = ChainFirst(d.currentPage.masterLinks); link; link = ChainNext(link)) {
+        if (ChainItemLength(link) < 4) continue;
+        PageRecord master;
+        if (FindPage(bytes::getI32(link), master) == 0) continue;
+        if (BYTE* r = boxIn(master.objects, state)) return r;
+    }
     return nullptr;
 }
 
@@ -247,7 +263,8 @@ void RestoreTextSelection() {
     const DocumentRecord& d = Doc();
     if (d.editBoxId == 0) return;
     for (BYTE* item = ChainFirst(d.currentPage.objects); item; item = ChainNext(item)) {
-        if (!obj::isRecord(item) || obj::type(item) != obj::kTextBox || obj::id(item) != d.editBoxId)
+        if (!obj::isRecord(item) || obj::type(item) != obj::kTextBox ||
+            obj::id(item) != d.editBoxId)
             continue;
         HGLOBAL state = obj::dataHandle(item);
         if (!state) return;

@@ -47,6 +47,8 @@ void InvertSelection(HDC dc, const RECT* clip);
 // Shows the caret of the edited box when its selection is empty, else removes it.
 void ShowTextCaret();
 void RemoveTextCaret();
+// Moves an existing caret to where its box now lies in the view (after scrolling or zooming).
+void MoveTextCaret();
 // Scrolling the caret into view: 0 minimal, 1 centred with a tolerance of 32 pixels, 2 centred
 // with a tolerance of half the window (never horizontally).
 void ScrollToCaret(int mode);
@@ -67,7 +69,8 @@ constexpr UINT kParagraphRequest = 1327;
 // Replaces the edited box's selection (the selection taken off the screen first, the caret
 // shown and scrolled into view after); false when no box is being edited.
 bool ReplaceEditedSelection(const char* source, HGLOBAL runList, int mode);
-// A box whose height follows its text takes the text's height into its record.
+// A box whose height follows its text (and that is in no chain) takes the text's height into
+// its record.
 void SettleTextHeight(HGLOBAL state);
 // Beeps unless the edited box may be changed; true when it may.
 bool EditedBoxWritable();
@@ -87,7 +90,7 @@ constexpr int kCaretTextEnd = 9;
 void MoveCaret(int kind, bool shift, bool control);
 
 // The view's messages that text editing takes while a box of the view is being edited
-// (characters, the editing commands, focus, the overflow notice); true when taken.
+// (characters, the editing commands, focus); true when taken.
 bool TextViewMessage(HWND view, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // ---- Commands -----------------------------------------------------------------------------------

@@ -16,13 +16,13 @@
 #include "text/layout.h"
 #include "text/storage.h"
 #include "ui/scroll_bar.h"
+#include "view/undo.h"
 #include "view/view_layout.h"
 
 namespace text {
 namespace {
 
 constexpr UINT kBeepDefault = 0xFFFFFFFF;
-constexpr UINT kTextOverflow = 1326;
 constexpr UINT kFirstCursorKey = 12000;
 constexpr UINT kPageUpKey = 12006;
 constexpr UINT kPageDownKey = 12007;
@@ -149,7 +149,8 @@ bool moveParagraphSelection(HGLOBAL state, int kind, LONG lo, LONG hi) {
 
 void scrollPage(HWND view, UINT key) {
     HWND bar = ViewScrollBar(Doc().frameWindow, kVerticalBarId);
-    if (bar) SendMessage(bar, key == kPageUpKey ? scrollbar::kPageBack : scrollbar::kPageForward, 0, 0);
+    if (bar)
+        SendMessage(bar, key == kPageUpKey ? scrollbar::kPageBack : scrollbar::kPageForward, 0, 0);
     SelectDocument(view);
     SyncTextGeometry(EditedText());
     ShowTextCaret();
@@ -159,7 +160,13 @@ bool editedInView(HWND view) {
     HGLOBAL state = EditedText();
     if (!state) return false;
     ActivateText(state);
-    return ActiveText().window == view;
+    if (ActiveText().window != view) return false;
+    // Editing ends with the page the box lies on.
+    if (!RecordOfText(state)) {
+        ForgetEditedText(state);
+        return false;
+    }
+    return true;
 }
 
 void cursorKey(HWND view, UINT id) {
@@ -167,10 +174,9 @@ void cursorKey(HWND view, UINT id) {
         scrollPage(view, id);
         return;
     }
-    static constexpr int kKinds[] = {kCaretLeft,  kCaretRight,     kCaretUp,
-                                     kCaretDown,  kCaretLineStart, kCaretLineEnd};
-    MoveCaret(kKinds[id - kFirstCursorKey], GetKeyState(VK_SHIFT) < 0,
-              GetKeyState(VK_CONTROL) < 0);
+    static constexpr int kKinds[] = {kCaretLeft, kCaretRight,     kCaretUp,
+                                     kCaretDown, kCaretLineStart, kCaretLineEnd};
+    MoveCaret(kKinds[id - kFirstCursorKey], GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0);
 }
 
 bool viewCommand(HWND view, UINT id, LPARAM lParam) {
@@ -206,6 +212,8 @@ void SettleTextHeight(HGLOBAL state) {
     BYTE* r = RecordOfText(state);
     if (!r || !(GetOptions(state) & kBoxHeightFollows) || obj::extraHandle(r)) return;
     ActivateText(state);
+    // Boxes of a chain settle when the flow takes its notice of the change.
+    if (ActiveText().box.prevBox != 0 || ActiveText().box.nextBox != 0) return;
     const LONG height = TextHeight(state, kHeightAdopt);
     RECT b = obj::bounds(r);
     const LONG bottom = b.top + documentUnits(std::max<LONG>(1, height));
@@ -254,6 +262,8 @@ bool ReplaceEditedSelection(const char* source, HGLOBAL runList, int mode) {
 void TypeCharacter(BYTE c) {
     if (!EditedText()) return;
     if (!EditedBoxWritable()) return;
+    // Typing is no step the page snapshot could take back.
+    DiscardUndo();
     if (c == 8) {
         EditCommand(8);
     } else if (c == kCR) {
@@ -316,9 +326,10 @@ bool TextViewMessage(HWND view, UINT msg, WPARAM wParam, LPARAM lParam) {
             RemoveTextCaret();
         }
         return false;
-    case kTextOverflow:
-        SettleTextHeight(static_cast<HGLOBAL>(wParam));
-        return true;
+    case WM_PAINT:
+        // The view may have scrolled or zoomed since the caret was placed.
+        if (editedInView(view)) MoveTextCaret();
+        return false;
     default:
         return false;
     }

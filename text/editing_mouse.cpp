@@ -5,14 +5,19 @@
 #include <cmath>
 
 #include "document/document.h"
+#include "document/records.h"
 #include "platform/kernel/codepage.h"
+#include "platform/user/caret.h"
 #include "platform/user/clock.h"
+#include "platform/user/cursors.h"
 #include "platform/user/messages.h"
 #include "platform/user/vkeys.h"
 #include "platform/user/window.h"
 #include "text/editing.h"
 #include "text/layout.h"
 #include "text/storage.h"
+#include "text/text_clipboard.h"
+#include "view/selection.h"
 #include "view/tracking.h"
 #include "view/view_layout.h"
 
@@ -167,6 +172,95 @@ void trackSelection(HGLOBAL state, POINT start) {
     TrackMouse(ActiveText().window, start, nullptr, dragCallback, ctx);
 }
 
+// ---- Dragging the selected text to another place --------------------------------------------
+
+struct TextDrag {
+    HGLOBAL source = 0;
+    LONG first = 0, end = 0; // the dragged selection
+    POINT start{};
+    bool moved = false;
+    HGLOBAL target = 0; // the box under the pointer that takes the text, 0 for none
+    LONG drop = 0;
+};
+
+bool insideDragged(const TextDrag& d) {
+    return d.target == d.source && d.drop >= d.first && d.drop <= d.end;
+}
+
+// The box under the pointer and the drop position in it; the caret shows there while the drop
+// lies outside the dragged text.
+void findDropPlace(TextDrag& d, POINT pointer) {
+    d.target = 0;
+    const ViewHit h = HitTestView(pointer);
+    if (h.record && obj::type(h.record) == obj::kTextBox && obj::dataHandle(h.record)) {
+        HGLOBAL state = obj::dataHandle(h.record);
+        if (!(GetOptions(state) & (kBoxWriteProtected | kBoxNotSelectable))) {
+            SyncTextGeometry(state);
+            d.target = state;
+            d.drop = TextHitTest(state, pointer);
+        }
+    }
+    RemoveTextCaret();
+    if (!d.target || insideDragged(d)) {
+        SetCursor(LoadCursor(0, IDC_IBEAM));
+        return;
+    }
+    SetProgramCursor("icuri");
+    ActivateText(d.target);
+    const TextState& t = ActiveText();
+    const CaretPoint c = CaretGeometry(d.drop);
+    if (CreateCaret(t.window, 0, 2, c.height)) {
+        SetCaretPos(t.screenBox.left + c.x, t.screenBox.top + c.y);
+        ShowCaret(t.window);
+    }
+}
+
+int textDragCallback(TrackContext& ctx) {
+    auto* d = static_cast<TextDrag*>(ctx.data);
+    if (ctx.phase != track::kDraw && ctx.phase != track::kEnd) return 0;
+    if (ctx.pointer.x != d->start.x || ctx.pointer.y != d->start.y) d->moved = true;
+    if (d->moved) findDropPlace(*d, ctx.pointer);
+    return 0;
+}
+
+// Cut (left button) or copy (right button) the selection and paste it at the drop place,
+// which then holds the moved text selected.
+void dropText(TextDrag& d, bool copy) {
+    if (!(copy ? CopyText() : CutText())) return;
+    LONG at = d.drop;
+    if (!copy && d.target == d.source && at > d.end) at -= d.end - d.first;
+    BeginEditing(d.target);
+    if (EditedText() != d.target) return;
+    SelectText(d.target, at, at, 0);
+    const LONG before = TextLength(d.target);
+    PasteText();
+    const LONG pasted = TextLength(d.target) - before;
+    SelectText(d.target, at, at + pasted, 0);
+}
+
+// A press inside the selection: the text is dragged, or a click when the mouse never moves.
+void dragSelectedText(HGLOBAL state, UINT message, POINT point, LONG hit) {
+    ActivateText(state);
+    const TextState& t = ActiveText();
+    TextDrag d;
+    d.source = state;
+    d.first = std::min(t.selStart, t.selEnd);
+    d.end = std::max(t.selStart, t.selEnd);
+    d.start = point;
+    TrackContext ctx;
+    ctx.data = &d;
+    TrackMouse(t.window, point, nullptr, textDragCallback, ctx);
+    if (!d.moved) {
+        SelectText(state, hit, hit, 0);
+        return;
+    }
+    if (d.target && !insideDragged(d)) {
+        dropText(d, message == WM_RBUTTONDOWN);
+    } else {
+        ShowTextCaret();
+    }
+}
+
 } // namespace
 
 bool IsWordCharacter(BYTE c) {
@@ -237,6 +331,9 @@ void TextMouse(HGLOBAL state, UINT message, POINT point) {
     } else if (message == WM_LBUTTONDBLCLK) {
         selectWord(state, hit);
         g_doubleClick = {state, GetTickCount()};
+    } else if (ClickAnswer(state, point) == 2 &&
+               (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN)) {
+        dragSelectedText(state, message, point, hit);
     } else {
         const bool shift = GetKeyState(VK_SHIFT) < 0;
         ActivateText(state);
@@ -245,6 +342,7 @@ void TextMouse(HGLOBAL state, UINT message, POINT point) {
     }
     SyncTextGeometry(state);
     ActivateText(state);
+    UpdateCaretGeometry();
     ShowTextCaret();
     if (ActiveText().selStart == ActiveText().selEnd) ScrollToCaret(0);
     ShowCaretPosition();

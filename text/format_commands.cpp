@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 
 #include "document/document.h"
 #include "platform/dialogs/messagebox.h"
@@ -13,6 +15,7 @@
 #include "text/selection_info.h"
 #include "text/storage.h"
 #include "view/status.h"
+#include "view/undo.h"
 
 namespace text {
 
@@ -27,12 +30,9 @@ constexpr int kNarrowestWidth = 3;
 constexpr UINT kBeepDefault = 0xFFFFFFFFu;
 constexpr BYTE kEffectDecorColours = kEffectDecorRed | kEffectDecorGreen | kEffectDecorBlue;
 
-constexpr UINT kDecorationCommands[] = {formatcmd::kUnderline,     formatcmd::kBoldUnderline,
-                                        1112,
-                                        1113,
-                                        1114,
-                                        1115,
-                                        formatcmd::kRelief,        formatcmd::kOutline};
+constexpr UINT kDecorationCommands[] = {
+    formatcmd::kUnderline, formatcmd::kBoldUnderline, 1112, 1113, 1114, 1115,
+    formatcmd::kRelief,    formatcmd::kOutline};
 
 int points(int height) {
     return static_cast<int>(PointsFromHeight(height));
@@ -269,13 +269,17 @@ bool FormatCommandOn(HGLOBAL state, UINT id, COLORREF colour) {
     if (!IsFormatCommand(id)) return false;
     SelectionInfo info;
     if (!GetSelectionInfo(state, info)) return true;
-    if (change(info, id, colour)) ApplyFormatChange(state, info);
+    if (change(info, id, colour)) {
+        ApplyFormatChange(state, info);
+        MarkChanged();
+    }
     return true;
 }
 
 bool FormatCommand(UINT id) {
     HGLOBAL state = EditedText();
     if (!state || !IsFormatCommand(id)) return false;
+    StoreUndo(true);
     return FormatCommandOn(state, id, CurrentDrawingAttributes().firstColor);
 }
 

@@ -457,7 +457,16 @@ void FreeSegments() {
     InvalidateLayoutCache();
 }
 
-int LineLimits(LONG startX, LONG) {
+namespace {
+LineLimitsProvider g_lineLimitsProvider = nullptr;
+}
+
+void SetLineLimitsProvider(LineLimitsProvider provider) {
+    g_lineLimitsProvider = provider;
+}
+
+int LineLimits(LONG startX, LONG lineHeight) {
+    if (g_lineLimitsProvider) return g_lineLimitsProvider(startX, lineHeight);
     TextState& t = T();
     LineState& line = t.line;
     line.x = startX;

@@ -54,6 +54,9 @@ void ClearParagraphHeights();
 // Free interval of a line of the box for run-around; without obstacles the whole width.
 // Sets the line state's x and limits.
 int LineLimits(LONG startX, LONG lineHeight);
+// Who answers LineLimits when run-around is installed (0 gives the whole width back).
+using LineLimitsProvider = int (*)(LONG startX, LONG lineHeight);
+void SetLineLimitsProvider(LineLimitsProvider provider);
 
 // Split length of word w of `length` characters of which `fit` fit on the line, 0 for none.
 int HyphenateWord(const BYTE* word, int length, int fit);

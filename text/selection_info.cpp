@@ -36,6 +36,7 @@ LONG paragraphStart(LONG p) {
 // One past the LF of the paragraph holding p, or the text end for the last paragraph.
 LONG paragraphEnd(LONG p) {
     const TextState& t = ActiveText();
+    p = paragraphStart(p);
     while (p < t.length && t.charPtr[p] != kCR)
         ++p;
     return std::min(p + 2, t.length);

@@ -367,6 +367,8 @@ int ReplaceSelection(HGLOBAL state, const char* source, HGLOBAL runList, int mod
         ParagraphOfPosition(start);
         LayoutParagraph();
         RedisplayFrom(start, t.paraHeight == heightBefore ? 2 : 1);
+        // Repainting may have activated the other boxes of the view.
+        ActivateText(state);
         if (t.overflowY != 0) {
             TextHeight(state, (t.box.options & kBoxHeightFollows) ? kHeightAdopt : kHeightToBottom);
             if (t.window) PostMessage(t.window, kTextOverflowMessage, state, 0);

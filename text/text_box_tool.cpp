@@ -1,5 +1,5 @@
 #include "text/text_box_tool.h"
-
+#include "text/text_box_clipboard.h"
 #include <cstring>
 #include <string>
 
@@ -14,10 +14,13 @@
 #include "platform/kernel/global_memory.h"
 #include "platform/user/update.h"
 #include "shapes/curve_trace_edit.h"
+#include "text/chains.h"
 #include "text/editing.h"
+#include "text/field_text.h"
 #include "text/layout.h"
 #include "text/paint.h"
 #include "text/paint_internal.h"
+#include "text/run_around.h"
 #include "text/storage.h"
 #include "text/storage_sections.h"
 #include "text/text_file.h"
@@ -254,6 +257,7 @@ void InsertTextBlock(HGLOBAL state, HGLOBAL block) {
 
 void InstallTextEngine() {
     InstallTextStorage();
+    InstallTextBoxClipboard();
     TextBoxEngine e;
     e.createState = createState;
     e.insertText = InsertTextBlock;
@@ -266,8 +270,13 @@ void InstallTextEngine() {
     e.paintText = paintText;
     e.createPath = createPath;
     e.pathMessage = pathMessageWithData;
+    e.refreshFieldText = RefreshFieldText;
+    InstallFieldText();
     AddEditingServices(e);
+    e.unlinkFromFlow = UnlinkBox;
+    e.removeFromFlow = RemoveFromChain;
     SetTextBoxEngine(e);
+    InstallRunAround();
     InstallTextEditing();
 }
 
@@ -277,10 +286,28 @@ void ShutDownTextEngine() {
     ReleaseMeasuringContext();
 }
 
+namespace {
+// A plain-text document is edited in its page box from the start.
+bool editPageBoxFirst(LONG before) {
+    if (ChainCount(Doc().currentPage.objects) <= before) return false;
+    BYTE* last = nullptr;
+    for (BYTE* item = ChainFirst(Doc().currentPage.objects); item; item = ChainNext(item))
+        if (obj::isRecord(item) && obj::type(item) == obj::kTextBox) last = item;
+    if (last) {
+        // Under the text tool nothing is selected; the box is edited instead.
+        obj::setFlagsA(last, obj::flagsA(last) & ~obj::kSelected);
+        RecountSelection();
+        Doc().editBoxId = obj::id(last);
+        Doc().editSelStart = Doc().editSelEnd = 0;
+    }
+    return true;
+}
+} // namespace
+
 bool CreatePageTextBox(const RECT& bounds) {
     const LONG before = ChainCount(Doc().currentPage.objects);
     CreateObject(obj::kTextBox, bounds, 0, kPageTextFlags);
-    return ChainCount(Doc().currentPage.objects) > before;
+    return editPageBoxFirst(before);
 }
 
 bool ReadTextIntoPageBox(const char* path) {
@@ -289,7 +316,7 @@ bool ReadTextIntoPageBox(const char* path) {
     const LONG before = ChainCount(Doc().currentPage.objects);
     CreateObject(obj::kTextBox, RECT{0, 0, kPageTextWidth, kPageTextHeight}, block, kPageTextFlags);
     FreeBlock(block);
-    return ChainCount(Doc().currentPage.objects) > before;
+    return editPageBoxFirst(before);
 }
 
 } // namespace text

@@ -189,7 +189,8 @@ void insertDate() {
     ReplaceEditedSelection(text.c_str(), 0, kReplaceInteractive);
 }
 
-// ---- "Gehe zu Zeile..." --------------------------------------------------------------------------
+// ---- "Gehe zu Zeile..."
+// --------------------------------------------------------------------------
 
 LONG currentParagraphNumber() {
     TextState& t = edited();
@@ -229,7 +230,8 @@ BOOL CALLBACK goToLineProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
         if (LOWORD(wParam) == IDOK) {
             if (!acceptable(dialog)) return TRUE;
             bool ok = false;
-            EndDialog(dialog, static_cast<int>(std::min<long>(fieldNumber(dialog, &ok), 0x7FFFFFFF)));
+            EndDialog(dialog,
+                      static_cast<int>(std::min<long>(fieldNumber(dialog, &ok), 0x7FFFFFFF)));
             return TRUE;
         }
         if (LOWORD(wParam) == IDCANCEL) {
@@ -266,8 +268,8 @@ void selectParagraphNumber(LONG n) {
 
 void goToLine() {
     HWND view = edited().window;
-    const int n = DialogBox(platform::programInstance(), "GOTOZEILE", Doc().frameWindow,
-                            goToLineProc);
+    const int n =
+        DialogBox(platform::programInstance(), "GOTOZEILE", Doc().frameWindow, goToLineProc);
     if (n <= 0 || !EditedText()) return;
     SelectDocument(view);
     selectParagraphNumber(n);

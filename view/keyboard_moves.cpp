@@ -1,4 +1,5 @@
 #include "view/keyboard_moves.h"
+#include "view/mouse.h"
 
 #include "document/dispatch.h"
 #include "document/document.h"
@@ -8,6 +9,7 @@
 #include "platform/user/messages.h"
 #include "platform/user/window.h"
 #include "view/selection.h"
+#include "view/undo.h"
 
 namespace {
 
@@ -36,14 +38,16 @@ bool NudgeSelection(UINT command) {
         dy = DocFromPixelY(1);
         break;
     }
+    DiscardUndo(); // nudges are too small and too many to be undone one by one
     MarkSelection(d.currentPage.objects);
     for (BYTE* r = ChainFirst(d.currentPage.objects); r; r = ChainNext(r)) {
         if (!obj::isRecord(r) || !(obj::flagsA(r) & obj::kMarked)) continue;
         InvalidateObject(r);
-        RECT b = obj::bounds(r);
-        b = RECT{b.left + dx, b.top + dy, b.right + dx, b.bottom + dy};
+        const RECT before = obj::bounds(r);
+        RECT b = RECT{before.left + dx, before.top + dy, before.right + dx, before.bottom + dy};
         DispatchObjectMessage(r, objmsg::SetBounds, 0, &b);
         InvalidateObject(r);
+        NotifyObjectMoved(r, before);
     }
     MarkChanged();
     d.currentPage.pageFlags &= static_cast<BYTE>(~page::kExtentValid);

@@ -216,6 +216,10 @@ bool ViewToolKept() {
     return hooks().toolKept && hooks().toolKept();
 }
 
+void NotifyObjectMoved(const BYTE* record, const RECT& before) {
+    if (hooks().objectMoved) hooks().objectMoved(record, before);
+}
+
 bool HandleViewMouse(HWND view, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_TIMER && wParam == kClickTimer) {
         if (pending().view == view) resolvePendingClick(false);
@@ -249,6 +253,7 @@ bool HandleViewMouse(HWND view, UINT msg, WPARAM wParam, LPARAM lParam) {
 void HandleMouseDown(HWND view, UINT msg, WPARAM keys, POINT at) {
     const WORD current = Doc().tool;
     const ViewHit h = HitTestView(at);
+    if (hooks().pressOnPage && hooks().pressOnPage(view, msg, at, h.record)) return;
     if (current == tool::kLinking) return; // linking boxes belongs to the flow-box tools
     const bool left = msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK;
     if (h.code == hit::kLabel) {

@@ -12,10 +12,17 @@ struct ViewMouseHooks {
     void (*setPopupObject)(LONG positionPlusOne) = nullptr;
     // Ends editing of a text box before a rubber band.
     void (*endTextEditing)() = nullptr;
+    // A button press on the page before the tools see it (the chain tool, a text box's corner
+    // square); true when it was taken. `record` is the object hit, if any.
+    bool (*pressOnPage)(HWND view, UINT msg, POINT at, BYTE* record) = nullptr;
+    // An object was moved or resized (text flowing around it is laid out again).
+    void (*objectMoved)(const BYTE* record, const RECT& before) = nullptr;
 };
 void SetViewMouseHooks(const ViewMouseHooks& hooks);
 // Whether the current tool stays after drawing (false without a hook).
 bool ViewToolKept();
+// Tells the objectMoved hook that `record` now has new bounds.
+void NotifyObjectMoved(const BYTE* record, const RECT& before);
 
 // The view's mouse messages (buttons, double clicks, moves) and the timer of a pending click;
 // true when the message was taken.

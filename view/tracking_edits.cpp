@@ -18,6 +18,7 @@
 #include "view/mouse.h"
 #include "view/selection.h"
 #include "view/status.h"
+#include "view/undo.h"
 #include "view/tracking.h"
 #include "view/view_geometry.h"
 #include "view/view_layout.h"
@@ -103,8 +104,10 @@ bool marked(const BYTE* r) {
 }
 
 void setBounds(BYTE* record, const RECT& b) {
+    const RECT before = obj::bounds(record);
     RECT copy = b;
     DispatchObjectMessage(record, objmsg::SetBounds, 0, &copy);
+    NotifyObjectMoved(record, before);
 }
 
 // The page's content changed: the extent is recomputed, the view laid out and repainted.
@@ -115,8 +118,10 @@ void pageEdited() {
     RecountSelection();
 }
 
-// Undo snapshots are taken by the undo store; until it exists an edit cannot be taken back.
-void storeUndoState() {}
+// Moving, resizing and rotating with the mouse keep the snapshot of a multi-step operation.
+void storeUndoState() {
+    StoreUndo(false);
+}
 
 // ---- moving ----------------------------------------------------------------------------------
 

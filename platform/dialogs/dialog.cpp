@@ -358,6 +358,11 @@ int DialogBoxIndirectParam(const DialogTemplate& tmpl, HWND owner, DLGPROC proc,
     return runModal(tmpl, owner, proc, param, std::string());
 }
 
+int DialogBoxIndirectNamed(const DialogTemplate& tmpl, const char* name, HWND owner, DLGPROC proc,
+                           LPARAM param) {
+    return runModal(tmpl, owner, proc, param, name ? std::string(name) : std::string());
+}
+
 HWND CreateDialog(HINSTANCE instance, ResName name, HWND owner, DLGPROC proc) {
     return CreateDialogParam(instance, name, owner, proc, 0);
 }

@@ -50,6 +50,10 @@ constexpr LRESULT DLGC_BUTTON = 0x2000;
 int DialogBox(HINSTANCE instance, ResName name, HWND owner, DLGPROC proc);
 int DialogBoxParam(HINSTANCE instance, ResName name, HWND owner, DLGPROC proc, LPARAM param);
 int DialogBoxIndirectParam(const DialogTemplate& tmpl, HWND owner, DLGPROC proc, LPARAM param);
+// The same for a template built in code that is known by a name of its own (the common dialogs
+// the layer makes), so that the dialog observer sees it.
+int DialogBoxIndirectNamed(const DialogTemplate& tmpl, const char* name, HWND owner, DLGPROC proc,
+                           LPARAM param);
 // A modeless dialog (the caller's loop passes its messages through IsDialogMessage); 0 on
 // failure. It is shown when the template has WS_VISIBLE.
 HWND CreateDialog(HINSTANCE instance, ResName name, HWND owner, DLGPROC proc);

@@ -57,7 +57,9 @@ bool openPainter(const PrinterSetup& p, PrintJobState& job) {
         job.queue->setFullPage(true);
         job.queue->setPageLayout(layoutOf(p));
         job.queue->setDocName(QString::fromStdString(job.name));
-        return job.painter.begin(job.queue.get());
+        if (!job.painter.begin(job.queue.get())) return false;
+        job.painter.setRenderHint(QPainter::LosslessImageRendering);
+        return true;
     }
     if (job.output.empty()) return false;
     job.pdf = std::make_unique<QPdfWriter>(QString::fromStdString(job.output));
@@ -65,7 +67,10 @@ bool openPainter(const PrinterSetup& p, PrintJobState& job) {
     job.pdf->setPageLayout(layoutOf(p));
     job.pdf->setTitle(QString::fromStdString(job.name));
     job.pdf->setCreator(QStringLiteral("Quillset"));
-    return job.painter.begin(job.pdf.get());
+    if (!job.painter.begin(job.pdf.get())) return false;
+    // The bands are the printer's pixels: JPEG would blur hairlines and shift colours.
+    job.painter.setRenderHint(QPainter::LosslessImageRendering);
+    return true;
 }
 
 // The band drawn last goes onto the sheet, at its place in the printable area.
@@ -174,6 +179,28 @@ int enumPaperMetrics(const DeviceContext& dc, const void* in, void* out) {
 }
 
 } // namespace
+
+bool mapPrinterBand(HDC hdc, const std::function<COLORREF(COLORREF)>& map) {
+    DeviceContext* dc = printerDc(hdc);
+    if (!dc || !dc->band) return false;
+    QImage& band = *dc->band;
+    QRgb lastIn = 0, lastOut = 0;
+    bool cached = false;
+    for (int y = 0; y < band.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(band.scanLine(y));
+        for (int x = 0; x < band.width(); ++x) {
+            const QRgb in = line[x] | 0xFF000000u;
+            if (!cached || in != lastIn) {
+                const COLORREF out = map(RGB(qRed(in), qGreen(in), qBlue(in)));
+                lastIn = in;
+                lastOut = qRgb(GetRValue(out), GetGValue(out), GetBValue(out));
+                cached = true;
+            }
+            line[x] = lastOut;
+        }
+    }
+    return true;
+}
 
 int paperMetricsCount(HDC hdc) {
     DeviceContext* dc = findDc(hdc);

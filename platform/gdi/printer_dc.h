@@ -4,12 +4,18 @@
 // draws each band with the ordinary GDI calls, at the printer's resolution.
 #pragma once
 
+#include <functional>
+
 #include "platform/gdi/dc.h"
 
 namespace platform::gdi {
 
 // Rows of one band; the last band of a page may be lower.
 constexpr int kPrintBandRows = 1024;
+
+// Passes every pixel of the band being printed through `map` (colours as COLORREF); false when
+// the DC has no band open. Colour separation turns what the painters drew into a plate's greys.
+bool mapPrinterBand(HDC hdc, const std::function<COLORREF(COLORREF)>& map);
 
 // The paper rectangles ENUMPAPERMETRICS reports for a printer DC (device pixels).
 int paperMetricsCount(HDC hdc);

@@ -12,6 +12,7 @@
 
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/global_memory.h"
+#include "platform/user/clipboard_images.h"
 
 namespace {
 
@@ -38,10 +39,23 @@ std::string lowered(const char* name) {
     return s;
 }
 
+bool& foreignChanged() {
+    static bool changed = false;
+    return changed;
+}
+
 QClipboard* qtClipboard() {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-               ? QGuiApplication::clipboard()
-               : nullptr;
+    QClipboard* clipboard = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                                ? QGuiApplication::clipboard()
+                                : nullptr;
+    static QClipboard* watched = nullptr;
+    if (clipboard && clipboard != watched) {
+        watched = clipboard;
+        QObject::connect(clipboard, &QClipboard::changed, [](QClipboard::Mode mode) {
+            if (mode == QClipboard::Clipboard) foreignChanged() = true;
+        });
+    }
+    return clipboard;
 }
 
 QString mimeOf(UINT format) {
@@ -109,6 +123,11 @@ void publish() {
     }
     if (state().blocks.count(CF_TEXT))
         data->setText(QString::fromUtf8(plainTextOf(state().blocks[CF_TEXT])));
+    // Pictures go out as images, which Qt offers in the usual image types.
+    if (state().blocks.count(CF_DIB)) {
+        const QImage image = ImageFromDib(bytesOf(state().blocks[CF_DIB]));
+        if (!image.isNull()) data->setImageData(image);
+    }
     clipboard->setMimeData(data);
     state().published = clipboard->mimeData();
 }
@@ -118,17 +137,26 @@ void adoptForeign() {
     QClipboard* clipboard = qtClipboard();
     if (!clipboard) return;
     const QMimeData* data = clipboard->mimeData();
-    if (!data || data == state().published) return;
+    if (!data) return;
+    // Qt hands out the same object for whatever another program offers next, so a change of
+    // the offer is known from Qt's signal, not from the object.
+    const bool foreignChange = foreignChanged() && !clipboard->ownsClipboard();
+    if (data == state().published && !foreignChange) return;
+    foreignChanged() = false;
     freeBlocks();
     state().published = data;
     for (UINT i = 0; i < state().registered.size(); ++i) {
         const UINT format = kFirstRegistered + i;
         if (data->hasFormat(mimeOf(format)))
-            if (HGLOBAL b = blockOf(data->data(mimeOf(format)), false))
-                state().blocks[format] = b;
+            if (HGLOBAL b = blockOf(data->data(mimeOf(format)), false)) state().blocks[format] = b;
     }
     if (data->hasText())
         if (HGLOBAL b = blockOf(ansiTextOf(data->text()), true)) state().blocks[CF_TEXT] = b;
+    if (data->hasImage() && !state().blocks.count(CF_DIB)) {
+        const QByteArray dib = DibFromImage(qvariant_cast<QImage>(data->imageData()));
+        if (!dib.isEmpty())
+            if (HGLOBAL b = blockOf(dib, false)) state().blocks[CF_DIB] = b;
+    }
 }
 
 } // namespace

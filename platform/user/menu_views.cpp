@@ -83,8 +83,10 @@ QImage drawItem(HWND owner, HMENU menu, const MenuItem& item, QSize size, bool s
     return image;
 }
 
-// One cell of a popup drawn by the program (owner-drawn) or shown as a text, used where the
-// popup has column breaks and for owner-drawn items.
+constexpr int kCheckColumn = 16;
+
+// One cell of a popup drawn by the program (owner-drawn), a picture item, or a text where the
+// popup has column breaks.
 class ItemCell : public QWidget {
 public:
     ItemCell(HWND owner, HMENU menu, MenuItem item, QMenu* popup)
@@ -93,6 +95,10 @@ public:
         if (item_.flags & MF_OWNERDRAW) {
             size_ = measureItem(owner_, item_);
             picture_ = drawItem(owner_, menu_, item_, size_, false);
+        } else if (item_.flags & MF_BITMAP) {
+            // A picture item is shown at the picture's own size, after the check-mark column.
+            picture_ = bitmapImage(item_.bitmap).copy();
+            size_ = QSize(picture_.width() + kCheckColumn + 4, picture_.height() + 2);
         } else {
             QFontMetrics fm(font());
             QString t = fromAnsiText(item_.text).replace(QLatin1Char('\t'), QLatin1String("  "));
@@ -110,6 +116,14 @@ protected:
             return;
         }
         if (hot_ && !grayed(item_)) p.fillRect(rect(), palette().highlight());
+        if (item_.flags & MF_BITMAP) {
+            p.drawImage(kCheckColumn, 1, picture_);
+            if (hot_) p.fillRect(QRect(kCheckColumn, 1, picture_.width(), picture_.height()),
+                                 QColor(0, 0, 128, 60));
+            if (item_.flags & MF_CHECKED)
+                p.drawText(QRect(2, 0, kCheckColumn - 2, height()), Qt::AlignCenter, "✓");
+            return;
+        }
         p.setPen(grayed(item_) ? palette().color(QPalette::Disabled, QPalette::Text)
                  : hot_        ? palette().highlightedText().color()
                                : palette().text().color());
@@ -199,11 +213,14 @@ void addItem(QMenu* popup, HMENU handle, const MenuItem& item, int position, HWN
         popup->addAction(action);
         return;
     }
-    QAction* action = popup->addAction(fromAnsiText(item.text));
     if (item.flags & MF_BITMAP) {
-        action->setText(QString());
-        action->setIcon(QIcon(QPixmap::fromImage(bitmapImage(item.bitmap))));
+        auto* cell = new QWidgetAction(popup);
+        cell->setDefaultWidget(new ItemCell(owner, handle, item, popup));
+        cell->setEnabled(!grayed(item));
+        popup->addAction(cell);
+        return;
     }
+    QAction* action = popup->addAction(fromAnsiText(item.text));
     action->setCheckable((item.flags & MF_CHECKED) != 0);
     action->setChecked((item.flags & MF_CHECKED) != 0);
     action->setEnabled(!grayed(item));

@@ -2,6 +2,7 @@
 // deleting with renumbering (also in the file), master-page links, page modes and spreads.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "document/document.h"
@@ -12,6 +13,7 @@
 #include "platform/dialogs/messagebox.h"
 #include "platform/harness/harness.h"
 #include "platform/kernel/bytes.h"
+#include "platform/kernel/global_memory.h"
 #include "platform/user/menu.h"
 #include "platform/user/messages.h"
 #include "platform/user/window.h"
@@ -19,6 +21,7 @@
 #include "shell/page_commands.h"
 #include "shell/save_commands.h"
 #include "shell_fixture.h"
+#include "text/storage.h"
 #include "ui/sidebar/page_sidebar.h"
 
 namespace {
@@ -222,6 +225,24 @@ TEST_F(Pages, ASpreadShowsThePartnerBesideAndSplitsBack) {
     EXPECT_NE(obj::flagsB(right) & obj::kRightPage, 0);
     // An object drawn on the right half belongs to page 2 afterwards.
     CreateObject(obj::kRectangle, RECT{offset + 900, 0, offset + 1000, 100}, 0, 0);
+    // Saving keeps the two pages apart in the file and the spread on the screen.
+    const std::string path = folder() + "/spread.dtp";
+    ASSERT_EQ(SaveDocument(path, false), 0);
+    SelectDocument(view);
+    EXPECT_EQ(ChainCount(Doc().currentPage.objects), 3);
+    PageRecord stored;
+    HGLOBAL guides = 0;
+    ASSERT_EQ(LoadPageFromFile(path, 2, stored, guides), 1);
+    ASSERT_EQ(ChainCount(stored.objects), 2);
+    EXPECT_EQ(obj::bounds(ChainFirst(stored.objects)).left, 200);
+    FreeBlock(stored.objects);
+    FreeBlock(stored.masterLinks);
+    FreeBlock(guides);
+    ASSERT_EQ(LoadPageFromFile(path, 1, stored, guides), 1);
+    EXPECT_EQ(ChainCount(stored.objects), 1);
+    FreeBlock(stored.objects);
+    FreeBlock(stored.masterLinks);
+    FreeBlock(guides);
     command(pagecmd::kSinglePages);
     EXPECT_EQ(ChainCount(Doc().currentPage.objects), 1);
     PageRecord two;
@@ -229,6 +250,85 @@ TEST_F(Pages, ASpreadShowsThePartnerBesideAndSplitsBack) {
     ASSERT_EQ(ChainCount(two.objects), 2);
     EXPECT_EQ(obj::bounds(ChainFirst(two.objects)).left, 200);
     EXPECT_EQ(obj::bounds(ChainNext(ChainFirst(two.objects))).left, 900);
+}
+
+} // namespace
+
+namespace {
+
+std::string boxText(const BYTE* record) {
+    HGLOBAL chars = 0, runs = 0;
+    std::string out;
+    if (text::ExtractText(obj::dataHandle(record), &chars, &runs) && chars) {
+        out = static_cast<const char*>(GlobalLock(chars));
+        GlobalUnlock(chars);
+    }
+    FreeBlock(chars);
+    FreeBlock(runs);
+    return out;
+}
+
+TEST_F(Pages, AMasterPageNumberFieldShowsEachPagesNumber) {
+    ASSERT_TRUE(open());
+    Doc().firstPageNumber = 3;
+    command(pagecmd::kGoTo, -1);
+    CreateObject(obj::kTextBox, RECT{0, 0, 4000, 800}, 0, 0);
+    BYTE* box = ChainFirst(Doc().currentPage.objects);
+    ASSERT_TRUE(box && obj::dataHandle(box));
+    obj::setFlagsA(box, obj::flagsA(box) | obj::kField);
+    obj::setStyle(box, 2); // "Seite -Nr-"
+    command(pagecmd::kGoTo, 7);
+    command(pagecmd::kMasterLink, -1);
+    PageRecord master;
+    FindPage(-1, master);
+    EXPECT_EQ(boxText(ChainFirst(master.objects)), "- 9 -");
+    command(pagecmd::kGoTo, -1);
+    EXPECT_EQ(boxText(ChainFirst(Doc().currentPage.objects)), "- 1 -");
+}
+
+} // namespace
+
+namespace {
+
+void setBoxText(BYTE* box, const char* text) {
+    HGLOBAL state = obj::dataHandle(box);
+    text::SetSelection(state, 0, text::TextLength(state));
+    text::ReplaceSelection(state, text, 0, text::kReplaceQuiet);
+}
+
+BYTE* masterBox() {
+    PageRecord master;
+    FindPage(-1, master);
+    return ChainFirst(master.objects);
+}
+
+TEST_F(Pages, EachPageKeepsItsOwnTextOfAMasterBox) {
+    ASSERT_TRUE(open());
+    command(pagecmd::kGoTo, -1);
+    CreateObject(obj::kTextBox, RECT{0, 0, 4000, 800}, 0, 0);
+    BYTE* box = ChainFirst(Doc().currentPage.objects);
+    obj::setFlagsA(box, obj::flagsA(box) | obj::kField);
+    obj::setStyle(box, 107);
+    setBoxText(box, "Stamm");
+    for (LONG n : {2, 3}) {
+        command(pagecmd::kGoTo, n);
+        command(pagecmd::kMasterLink, -1);
+        setBoxText(masterBox(), n == 2 ? "Kapitel 2" : "Kapitel 3");
+    }
+    command(pagecmd::kGoTo, 2);
+    EXPECT_EQ(boxText(masterBox()), "Kapitel 2");
+    command(pagecmd::kGoTo, 3);
+    EXPECT_EQ(boxText(masterBox()), "Kapitel 3");
+    // The master page shows the text it keeps for itself.
+    command(pagecmd::kGoTo, -1);
+    EXPECT_EQ(boxText(ChainFirst(Doc().currentPage.objects)), "Stamm");
+    // Unlinked, page 3's record goes with the link.
+    command(pagecmd::kGoTo, 3);
+    command(pagecmd::kMasterLink, -1);
+    int records = 0;
+    for (BYTE* r = ChainFirst(Doc().currentPage.objects); r; r = ChainNext(r))
+        records += obj::isRecord(r) && obj::type(r) == obj::kPageText;
+    EXPECT_EQ(records, 0);
 }
 
 } // namespace

@@ -47,7 +47,9 @@ TEST(RulerScale, TicksAndLabelsForUnitsAndZooms) {
             const int gap = ticks[i].at - ticks[i - 1].at;
             EXPECT_GE(gap, 2);
             EXPECT_LE(gap, 21);
-            if (c.tickStep) EXPECT_EQ(gap, c.tickStep);
+            if (c.tickStep) {
+                EXPECT_EQ(gap, c.tickStep);
+            }
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "shape_fixture.h"
 #include "shapes/attribute_commands.h"
 #include "shell/menu_state.h"
+#include "view/undo.h"
 
 namespace {
 
@@ -147,6 +148,19 @@ TEST_F(Attributes, WidthRecomputesLineBounds) {
     line = record(0);
     EXPECT_EQ(obj::lineWidth(line), 50);
     EXPECT_NEAR(obj::bounds(line).bottom, before + 500, 34);
+}
+
+TEST_F(Attributes, CommandsThatChangeRecordsCanBeUndone) {
+    for (UINT command : {1512u, 1554u, 1519u}) {
+        FreeBlock(Doc().currentPage.objects);
+        addRaw(obj::kLine, kSel, 0, 0);
+        addRaw(obj::kFilledRect, kSel, 0, 0x10);
+        ASSERT_TRUE(DrawingAttributeCommand(command));
+        ASSERT_TRUE(Undo()) << command;
+        EXPECT_EQ(obj::lineWidth(record(0)), 0) << command;
+        EXPECT_EQ(obj::style(record(0)), 0) << command;
+        EXPECT_EQ(obj::style(record(1)), 0x10) << command;
+    }
 }
 
 TEST_F(Attributes, FillCommandsCombinePatternAndPen) {

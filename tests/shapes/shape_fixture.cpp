@@ -8,6 +8,7 @@
 #include "platform/user/messages.h"
 #include "platform/user/window.h"
 #include "shapes/shape_handlers.h"
+#include "view/undo.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ void ShapeTest::SetUp() {
 }
 
 void ShapeTest::TearDown() {
+    DiscardUndo();
     for (BYTE* r = ChainFirst(Doc().currentPage.objects); r; r = ChainNext(r))
         if (obj::isRecord(r)) DispatchObjectMessage(r, objmsg::Free, 0, nullptr);
     FreeBlock(Doc().currentPage.objects);

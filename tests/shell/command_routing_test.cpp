@@ -341,7 +341,7 @@ TEST_F(RouterTest, RepeatDoesNothingAfterStartAndRepeatsTheLastCommandAfterwards
 
 TEST_F(RouterTest, ACommandWithoutItsOperationIsIgnoredAndNotRemembered) {
     route(routecmd::kPageEdges);
-    for (UINT id : {212u, 1101u, 1805u, 11600u}) {
+    for (UINT id : {114u, 1807u, 1805u, 1806u}) {
         EXPECT_FALSE(CommandAvailable(id)) << id;
         EXPECT_EQ(route(id), 0);
         EXPECT_EQ(Doc().lastCommand, routecmd::kPageEdges) << id;

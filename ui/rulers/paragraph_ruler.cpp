@@ -262,9 +262,7 @@ bool HandleParagraphMouse(HWND ruler, UINT msg, LPARAM lParam) {
     switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN: {
-        MSG queued;
-        const UINT up = msg == WM_LBUTTONDOWN ? WM_LBUTTONUP : WM_RBUTTONUP;
-        if (PeekMessage(&queued, ruler, up, up, PM_NOREMOVE)) return true;
+        if (ReleaseQueued(ruler, msg)) return true;
         const Hit hit = hitTest(s.paragraph, p);
         if (hit.zone == Zone::kNone) {
             addTab(s, p.x, msg == WM_RBUTTONDOWN);

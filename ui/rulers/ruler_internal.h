@@ -22,6 +22,8 @@ void PaintParagraphRuler(HDC hdc, const ParagraphRulerData& data, int width);
 // A light grey face inside a raised bevel.
 void PaintBevel(HDC hdc, const RECT& r, bool pressed);
 
+// A press whose release is already waiting is dropped.
+bool ReleaseQueued(HWND hwnd, UINT downMessage);
 // Double clicks taken as presses.
 UINT PressOfClick(UINT msg);
 // Mouse input of the corner box and of the rulers; true when taken.

@@ -23,12 +23,6 @@ POINT toView(HWND from, POINT p) {
     return p;
 }
 
-bool releaseQueued(HWND hwnd, UINT downMessage) {
-    const UINT up = downMessage == WM_LBUTTONDOWN ? WM_LBUTTONUP : WM_RBUTTONUP;
-    MSG m;
-    return PeekMessage(&m, hwnd, up, up, PM_NOREMOVE) != 0;
-}
-
 // ---- corner box ----
 
 struct CornerPress {
@@ -128,6 +122,12 @@ void endDrag(POINT at) {
 
 } // namespace
 
+bool ReleaseQueued(HWND hwnd, UINT downMessage) {
+    const UINT up = downMessage == WM_LBUTTONDOWN ? WM_LBUTTONUP : WM_RBUTTONUP;
+    MSG m;
+    return PeekMessage(&m, hwnd, up, up, PM_NOREMOVE) != 0;
+}
+
 // A quick second click works as a click.
 UINT PressOfClick(UINT msg) {
     if (msg == WM_LBUTTONDBLCLK) return WM_LBUTTONDOWN;
@@ -140,7 +140,7 @@ bool HandleCornerMouse(HWND hwnd, UINT msg, LPARAM lParam) {
     switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-        if (releaseQueued(hwnd, msg)) return true;
+        if (ReleaseQueued(hwnd, msg)) return true;
         corner = CornerPress{hwnd, msg, false};
         SetCapture(hwnd);
         drawCorner(hwnd, true);
@@ -195,7 +195,7 @@ bool HandleRulerMouse(HWND ruler, bool horizontal, UINT msg, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
         if (!onScale) return HandleParagraphMouse(ruler, msg, lParam);
-        if (releaseQueued(ruler, msg)) return true;
+        if (ReleaseQueued(ruler, msg)) return true;
         startDrag(ruler, horizontal, msg == WM_LBUTTONDOWN ? Drag::kMoveRuler : Drag::kGuide, at);
         return true;
     case WM_MOUSEMOVE:

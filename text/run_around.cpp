@@ -1,0 +1,354 @@
+#include "text/run_around.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "document/dispatch.h"
+#include "document/document.h"
+#include "document/records.h"
+#include "foundation/blocks.h"
+#include "foundation/units.h"
+#include "platform/user/update.h"
+#include "text/chains.h"
+#include "text/layout.h"
+#include "text/storage.h"
+
+namespace text {
+namespace {
+
+constexpr UINT kCmdAvoid = 252;
+constexpr UINT kCmdNeutral = 253;
+constexpr UINT kCmdFill = 255;
+
+HGLOBAL g_page = 0;
+bool g_pageSet = false;
+
+LONG toTextUnits(LONG documentUnits) {
+    return RoundToInt(documentUnits * 0.03);
+}
+LONG toDocumentUnits(LONG textUnits) {
+    return RoundToInt(textUnits * (100.0 / 3.0));
+}
+
+bool isEllipse(const BYTE* r) {
+    const std::int16_t t = obj::type(r);
+    return t == obj::kEllipse || t == obj::kFilledEllipse;
+}
+
+// The horizontal extent of an ellipse inside the band [y0, y1]: the narrowest for a line that
+// must lie inside it, the widest for one that must clear it.
+bool ellipseExtent(const RECT& e, LONG y0, LONG y1, bool inside, LONG& left, LONG& right) {
+    const double a = (static_cast<double>(e.right) - e.left) / 2;
+    const double b = (static_cast<double>(e.bottom) - e.top) / 2;
+    if (a <= 0 || b <= 0) return false;
+    const double cx = (static_cast<double>(e.left) + e.right) / 2;
+    const double cy = (static_cast<double>(e.top) + e.bottom) / 2;
+    auto half = [&](double y) {
+        const double t = (y - cy) / b;
+        return std::abs(t) >= 1 ? 0.0 : a * std::sqrt(1 - t * t);
+    };
+    double h = 0;
+    if (inside)
+        h = std::min(half(y0), half(y1));
+    else
+        h = (y0 <= cy && cy <= y1) ? a : std::max(half(y0), half(y1));
+    left = RoundToInt(cx - h);
+    right = RoundToInt(cx + h);
+    return true;
+}
+
+// The object's outline within the band, in document units; false to use its rectangle.
+bool outlineExtent(const RunAroundObject& o, LONG y0, LONG y1, bool inside, LONG& left,
+                   LONG& right) {
+    if (!o.record) return false;
+    OutlineBand band{y0, y1, inside, 0, 0};
+    if (DispatchObjectMessage(o.record, objmsg::GetOutlinePolygon, 0, &band) != 0 &&
+        band.right >= band.left) {
+        left = band.left;
+        right = band.right;
+        return true;
+    }
+    if (isEllipse(o.record) && obj::rotation(o.record) == 0)
+        return ellipseExtent(o.bounds, y0, y1, inside, left, right);
+    return false;
+}
+
+// Horizontal extent with the clearance (avoid) or inset (fill) applied.
+void withMargin(bool avoid, LONG& left, LONG& right) {
+    if (avoid) {
+        left -= kRunAroundMargin;
+        right += kRunAroundMargin;
+    } else if (right - left <= 2 * kRunAroundMargin) {
+        left = right = left + (right - left) / 2;
+    } else {
+        left += kRunAroundMargin;
+        right -= kRunAroundMargin;
+    }
+}
+
+struct Scan {
+    const RunAroundLine& line;
+    LONG boxHeightTU;
+    LONG bandTop;
+    LONG bandBottom;
+    LONG left;
+    LONG right;
+    bool touched = false;
+};
+
+LONG xInBox(const Scan& s, LONG x) {
+    return toTextUnits(x - s.line.box.left);
+}
+LONG yInBox(const Scan& s, LONG y) {
+    return toTextUnits(y - s.line.box.top);
+}
+
+// One object against the interval; true when the scan must start again.
+bool applyObject(Scan& s, const RunAroundObject& o) {
+    bool avoid = o.avoid;
+    LONG l = o.bounds.left, r = o.bounds.right;
+    withMargin(avoid, l, r);
+    LONG ol = xInBox(s, l), orr = xInBox(s, r);
+    const LONG ot = yInBox(s, o.bounds.top), ob = yInBox(s, o.bounds.bottom);
+    const bool horizontal = ol < s.right && orr > s.left;
+    const bool vertical = ot < s.line.bottom && ob > s.line.top;
+    if (!(horizontal && vertical)) {
+        if (ol < s.line.widthTU && orr > 0 && ot < s.boxHeightTU && ob > 0) s.touched = true;
+        return false;
+    }
+    s.touched = true;
+    // A line that reaches beyond a filled object's top or bottom goes round it instead.
+    if (!avoid && (s.line.top < ot || s.line.bottom > ob)) avoid = true;
+    l = o.bounds.left;
+    r = o.bounds.right;
+    outlineExtent(o, s.bandTop, s.bandBottom, !avoid, l, r);
+    withMargin(avoid, l, r);
+    ol = xInBox(s, l);
+    orr = xInBox(s, r);
+    if (!avoid) {
+        s.left = std::max(s.left, ol);
+        s.right = std::min(s.right, orr);
+        return false;
+    }
+    if (ol <= s.left && s.left < orr) {
+        s.left = orr;
+        s.right = s.line.widthTU;
+        return true;
+    }
+    if (ol > s.left && ol < s.right) s.right = ol;
+    return false;
+}
+
+RECT rotatedBounds(const BYTE* r) {
+    const RECT b = obj::bounds(r);
+    const std::int16_t angle = obj::rotation(r);
+    if (angle == 0 || obj::type(r) == obj::kLine) return b;
+    const double cx = (static_cast<double>(b.left) + b.right) / 2;
+    const double cy = (static_cast<double>(b.top) + b.bottom) / 2;
+    const double a = angle / 10.0 * std::numbers::pi / 180.0;
+    const double c = std::cos(a), sn = std::sin(a);
+    const double xs[4] = {double(b.left), double(b.right), double(b.right), double(b.left)};
+    const double ys[4] = {double(b.top), double(b.top), double(b.bottom), double(b.bottom)};
+    double minX = 1e18, maxX = -1e18, minY = 1e18, maxY = -1e18;
+    for (int i = 0; i < 4; ++i) {
+        const double dx = xs[i] - cx, dy = ys[i] - cy;
+        const double x = cx + dx * c + dy * sn, y = cy - dx * sn + dy * c;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    return RECT{RoundToInt(minX), RoundToInt(minY), RoundToInt(maxX), RoundToInt(maxY)};
+}
+
+HGLOBAL runAroundChain() {
+    return g_pageSet ? g_page : Doc().currentPage.objects;
+}
+
+BYTE* recordOfActive(HGLOBAL objects) {
+    const HGLOBAL state = ActiveHandle();
+    if (!state) return nullptr;
+    for (BYTE* r = ChainFirst(objects); r; r = ChainNext(r))
+        if (obj::isRecord(r) && obj::type(r) == obj::kTextBox && obj::dataHandle(r) == state)
+            return r;
+    return nullptr;
+}
+
+bool overlaps(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+RECT widened(RECT r, LONG by) {
+    r.left -= by;
+    r.top -= by;
+    r.right += by;
+    r.bottom += by;
+    return r;
+}
+
+// A box laid out again from scratch: run-around short-cut, cached heights and layout gone.
+void relayoutBox(BYTE* r) {
+    const HGLOBAL state = obj::dataHandle(r);
+    ActivateText(state);
+    if (ActiveHandle() != state) return;
+    SetOptions(state, GetOptions(state) & ~kBoxNoRunAround);
+    ClearParagraphHeights();
+    InvalidateLayoutCache();
+    ActiveText().overflowY = kOverflowUnknown;
+    const LONG id = obj::id(r);
+    FlowOverflow(r, Doc().currentPage.number);
+    // The flow may have resized the box; its record is looked up again.
+    for (BYTE* item = ChainFirst(Doc().currentPage.objects); item; item = ChainNext(item))
+        if (obj::isRecord(item) && obj::id(item) == id && Doc().viewWindow) {
+            RECT v = DocRectToView(obj::bounds(item));
+            InvalidateRect(Doc().viewWindow, &v, FALSE);
+        }
+}
+
+} // namespace
+
+FreeInterval FindFreeInterval(const RunAroundLine& line, LONG startX,
+                              const std::vector<RunAroundObject>& objects) {
+    FreeInterval f;
+    if (startX >= line.widthTU) {
+        f.right = line.widthTU;
+        return f;
+    }
+    Scan s{line,
+           toTextUnits(line.box.bottom - line.box.top),
+           line.box.top + toDocumentUnits(line.top),
+           line.box.top + toDocumentUnits(line.bottom),
+           startX,
+           line.widthTU};
+    for (std::size_t i = 0; i < objects.size() && s.left < s.right;) {
+        if (applyObject(s, objects[i]))
+            i = 0;
+        else
+            ++i;
+    }
+    f.touched = s.touched;
+    if (s.left < s.right) {
+        f.left = s.left;
+        f.right = s.right;
+        f.found = true;
+    } else {
+        f.right = line.widthTU;
+    }
+    return f;
+}
+
+std::vector<RunAroundObject> RunAroundObjectsOf(HGLOBAL objects, const BYTE* self) {
+    std::vector<RunAroundObject> out;
+    for (BYTE* r = ChainFirst(objects); r; r = ChainNext(r)) {
+        if (!obj::isRecord(r) || r == self || !(obj::flagsB(r) & obj::kTextInteracts)) continue;
+        if (self && obj::id(r) == obj::id(self)) continue;
+        out.push_back(
+            RunAroundObject{rotatedBounds(r), (obj::flagsA(r) & obj::kRunAroundVariant) != 0, r});
+    }
+    return out;
+}
+
+int RunAroundLineLimits(LONG startX, LONG lineHeight) {
+    TextState& t = ActiveText();
+    LineState& line = t.line;
+    auto answer = [&](LONG left, LONG right, int result) {
+        line.x = left;
+        line.leftLimit = left;
+        line.rightLimit = right;
+        return result;
+    };
+    const HGLOBAL objects = runAroundChain();
+    const BYTE* self = recordOfActive(objects);
+    // A state of no box on the page (being imported, measured) has the whole width.
+    if (!self)
+        return answer(startX, std::max<LONG>(startX, t.widthTU),
+                      startX < t.widthTU || startX == 0 ? 1 : 0);
+    if ((t.box.options & kBoxNoRunAround) || startX >= t.widthTU)
+        return answer(startX >= t.widthTU ? 0 : startX, t.widthTU, 0);
+    RunAroundLine l{obj::bounds(self), t.widthTU, t.paraTop + t.paraHeight,
+                    t.paraTop + t.paraHeight + lineHeight};
+    const FreeInterval f = FindFreeInterval(l, startX, RunAroundObjectsOf(objects, self));
+    if (!f.touched && t.length > 0) t.box.options |= kBoxNoRunAround;
+    return f.found ? answer(f.left, f.right, 1) : answer(0, t.widthTU, 0);
+}
+
+void InstallRunAround() {
+    SetLineLimitsProvider(RunAroundLineLimits);
+}
+
+void SetRunAroundPage(HGLOBAL objects) {
+    g_page = objects;
+    g_pageSet = objects != 0;
+}
+
+bool RunAroundCommand(BYTE* record, UINT id) {
+    if (!record) return false;
+    BYTE a = obj::flagsA(record), b = obj::flagsB(record);
+    const bool interacts = (b & obj::kTextInteracts) != 0;
+    const bool avoid = interacts && (a & obj::kRunAroundVariant);
+    switch (id) {
+    case kCmdAvoid:
+        if (avoid) {
+            a &= static_cast<BYTE>(~obj::kRunAroundVariant);
+            b &= static_cast<BYTE>(~obj::kTextInteracts);
+        } else {
+            a |= obj::kRunAroundVariant;
+            b |= obj::kTextInteracts;
+        }
+        break;
+    case kCmdNeutral:
+        a &= static_cast<BYTE>(~obj::kRunAroundVariant);
+        b &= static_cast<BYTE>(~obj::kTextInteracts);
+        break;
+    case kCmdFill:
+        a &= static_cast<BYTE>(~obj::kRunAroundVariant);
+        if (interacts && !avoid)
+            b &= static_cast<BYTE>(~obj::kTextInteracts);
+        else
+            b |= obj::kTextInteracts;
+        break;
+    default:
+        return false;
+    }
+    obj::setFlagsA(record, a);
+    obj::setFlagsB(record, b);
+    MarkChanged();
+    const RECT bounds = rotatedBounds(record);
+    RelayoutBoxesUnder(bounds, bounds);
+    return true;
+}
+
+bool RunAroundSelectionCommand(UINT id) {
+    if (id != kCmdAvoid && id != kCmdNeutral && id != kCmdFill) return false;
+    std::vector<LONG> ids;
+    for (BYTE* r = ChainFirst(Doc().currentPage.objects); r; r = ChainNext(r))
+        if (obj::isRecord(r) && (obj::flagsA(r) & obj::kSelected)) ids.push_back(obj::id(r));
+    for (LONG selected : ids)
+        for (BYTE* r = ChainFirst(Doc().currentPage.objects); r; r = ChainNext(r))
+            if (obj::isRecord(r) && obj::id(r) == selected) {
+                RunAroundCommand(r, id);
+                break;
+            }
+    if (Doc().viewWindow) InvalidateRect(Doc().viewWindow, nullptr, FALSE);
+    return true;
+}
+
+void RelayoutBoxesUnder(const RECT& oldBounds, const RECT& newBounds) {
+    const RECT o = widened(oldBounds, kRunAroundMargin), n = widened(newBounds, kRunAroundMargin);
+    std::vector<LONG> ids;
+    for (BYTE* r = ChainFirst(Doc().currentPage.objects); r; r = ChainNext(r)) {
+        if (!obj::isRecord(r) || obj::type(r) != obj::kTextBox || !obj::dataHandle(r)) continue;
+        const RECT b = obj::bounds(r);
+        if (overlaps(b, o) || overlaps(b, n)) ids.push_back(obj::id(r));
+    }
+    // Flowing may change bounds, never the chain, but records are looked up by id to be safe.
+    for (LONG id : ids)
+        for (BYTE* r = ChainFirst(Doc().currentPage.objects); r; r = ChainNext(r))
+            if (obj::isRecord(r) && obj::type(r) == obj::kTextBox && obj::id(r) == id) {
+                relayoutBox(r);
+                break;
+            }
+}
+
+} // namespace text
