@@ -153,7 +153,8 @@ bool printBandPage(HDC printer, const PrinterScale& scale, const PageLayout& lay
 PageRecord enterForPrinting(LONG number) {
     DocumentRecord& d = Doc();
     PageRecord before = d.currentPage;
-    if (number != before.number) {
+    // A spread's working copy holds the partner's objects too: print pages from the store then.
+    if (number != before.number || d.pageMode == doc::kDoublePages) {
         PageRecord found;
         FindPage(number, found);
         found.number = number;
@@ -188,7 +189,7 @@ int printPage(const PrintJobRequest& r, const PrinterScale& scale, LONG number) 
         if (g_job.abort) break;
     }
     g_job.plate = plate::kNone;
-    if (number != before.number) d.currentPage = before;
+    d.currentPage = before;
     return sheets;
 }
 

@@ -95,8 +95,10 @@ void installMouseHooks() {
     ViewMouseHooks h;
     h.toolKept = [] { return Routing().toolChosenByKey; };
     h.setPopupObject = [](LONG position) { Routing().popupObjectPosition = position; };
+    h.endTextEditing = [] { text::BeginEditing(0); };
     h.pressOnPage = pressOnPage;
     h.objectMoved = objectMoved;
+    h.textBoxDrawn = [](BYTE* record) { text::LinkDrawnFlowBox(record); };
     SetViewMouseHooks(h);
     SetTextReflowHook(text::RelayoutBoxesUnder);
     text::SetPageSwitcher([](LONG n) { GoToPage(Doc().viewWindow, n); });

@@ -147,11 +147,17 @@ int ApplyNewDocumentDefaults(DocumentRecord& v, UINT mode, int showState) {
     }
 }
 
+constexpr std::int16_t kSmallestFrameExtent = 40;
+
 void KeepPlacementOnScreen(DocumentRecord& v, int screenWidth, int screenHeight) {
     std::int16_t& x = v.framePlacement[0];
     std::int16_t& y = v.framePlacement[1];
     if (x != kUndetermined && (x >= screenWidth || x < 0)) x = kUndetermined;
     if (y != kUndetermined && (y >= screenHeight || y < 0)) y = kUndetermined;
+    // A size too small to use (a damaged or zeroed block) lets the system choose instead, so
+    // the document does not open as a window nobody can see or grab.
+    for (std::int16_t* extent : {&v.framePlacement[2], &v.framePlacement[3]})
+        if (*extent != kUndetermined && *extent < kSmallestFrameExtent) *extent = kUndetermined;
 }
 
 DWORD DocumentFrameStyle(WORD fileFlags) {

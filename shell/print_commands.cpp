@@ -191,7 +191,11 @@ void runJob(HWND view, PRINTDLG& pd, PrintRange range) {
         SetDlgItemText(g_abortDialog, kAbortBand, text);
     };
     SelectDocument(view);
+    // The job prints pages as they are stored: the working copy goes into the store first.
+    const LONG page = Doc().currentPage.number;
+    LeavePage(PartnerOffset(page));
     RunPrintJob(job);
+    EnterPage(page, PartnerOffset(LeftPageOf(page)));
     if (g_abortDialog) DestroyWindow(g_abortDialog);
     g_abortDialog = 0;
     ResetBusyCursor();

@@ -140,11 +140,23 @@ void insertBreakAt(HGLOBAL state, LONG position) {
 }
 
 // Where the caret goes when the text it stood in flows on.
+// The caret of the edited box follows its text from box to box during a pass.
 struct CaretMove {
     LONG boxId = 0;
     LONG page = 0;
-    LONG offset = -1;
+    LONG offset = -1; // -1: no box of the pass is being edited
+    bool moved = false;
 };
+
+CaretMove caretOfEditing() {
+    CaretMove c;
+    const HGLOBAL edited = EditedText();
+    const BYTE* r = edited ? BoxOfState(edited) : nullptr;
+    if (!r) return c;
+    LONG anchor = 0, end = 0;
+    GetSelection(edited, &anchor, &end);
+    return CaretMove{obj::id(r), Doc().currentPage.number, end, false};
+}
 
 // While a box of a page that is not shown is laid out, run-around uses that page's objects.
 class RunAroundPageScope {
@@ -202,8 +214,9 @@ void settleBox(BYTE* r, LONG page) {
     MarkPageChanged(page);
 }
 
-// Text of B flows back into A when A has room; B is then empty. True when B had text.
-bool flowBack(HGLOBAL a, HGLOBAL b) {
+// Text of B flows back into A when A has room; B is then empty. True when B had text. A caret
+// that was carried into B comes back with its text.
+bool flowBack(HGLOBAL a, HGLOBAL b, LONG bId, CaretMove& caret, LONG aId, LONG aPage) {
     if (TextLength(b) == 0) return false;
     HGLOBAL chars = 0, runs = 0;
     ExtractText(b, &chars, &runs);
@@ -225,28 +238,33 @@ bool flowBack(HGLOBAL a, HGLOBAL b) {
         box.cutAtBreak = 0;
         setBox(a, box);
     }
-    insertAt(a, TextLength(a), text, runs);
+    const LONG joined = TextLength(a);
+    insertAt(a, joined, text, runs);
     FreeBlock(runs);
     SetSelection(a, anchor, end);
+    if (caret.offset >= 0 && caret.boxId == bId)
+        caret = CaretMove{aId, aPage, joined + caret.offset, true};
     return true;
 }
 
 // A's overflow goes to the start of B. True when something was cut.
-bool flowOn(HGLOBAL a, HGLOBAL b, LONG height, bool edited, CaretMove& caret, LONG bId,
-            LONG bPage) {
+bool flowOn(HGLOBAL a, HGLOBAL b, LONG height, LONG aId, CaretMove& caret, LONG bId, LONG bPage) {
     const bool breakBefore = boxOf(a).cutAtBreak == kCR;
-    LONG anchor = 0, caretPos = 0;
-    GetSelection(a, &anchor, &caretPos);
     HGLOBAL chars = 0, runs = 0;
     LONG rest = height;
     if (!CutOverflow(a, &rest, &chars, &runs)) return false;
     const std::string text = charsOf(chars);
     FreeBlock(chars);
+    const LONG before = TextLength(b);
     if (breakBefore) insertBreakAt(b, 0);
     insertAt(b, 0, text, runs);
     FreeBlock(runs);
     const LONG cutStart = TextLength(a) + (boxOf(a).cutAtBreak == kCR ? 2 : 0);
-    if (edited && caretPos >= cutStart) caret = CaretMove{bId, bPage, caretPos - cutStart};
+    if (caret.offset < 0) return true;
+    if (caret.boxId == aId && caret.offset >= cutStart)
+        caret = CaretMove{bId, bPage, caret.offset - cutStart, true};
+    else if (caret.boxId == bId)
+        caret = CaretMove{bId, bPage, caret.offset + TextLength(b) - before, true};
     return true;
 }
 
@@ -284,11 +302,11 @@ Step flowStep(BYTE* ra, LONG page, const std::vector<LONG>& visited, CaretMove& 
     bool changed = false;
     if (needed <= height) {
         // An empty next box passes the question on, so that text behind it comes forward.
-        if (!flowBack(a, b)) return boxOf(b).nextBox ? Step{true, next, found.page} : Step{};
+        if (!flowBack(a, b, next, caret, obj::id(ra), page))
+            return boxOf(b).nextBox ? Step{true, next, found.page} : Step{};
         changed = true;
     }
-    const bool edited = EditedText() == a;
-    if (flowOn(a, b, height, edited, caret, next, found.page)) changed = true;
+    if (flowOn(a, b, height, obj::id(ra), caret, next, found.page)) changed = true;
     if (!fixed) neededHeight(a, false);
     if (!changed && !isCurrent(found.page)) return {};
     MarkPageChanged(page);
@@ -313,7 +331,7 @@ void switchToPage(LONG page) {
 }
 
 void moveCaret(const CaretMove& caret) {
-    if (caret.offset < 0) return;
+    if (caret.offset < 0 || !caret.moved) return;
     switchToPage(caret.page);
     BYTE* r = boxIn(Doc().currentPage.objects, caret.boxId);
     if (!isTextBox(r)) return;
@@ -523,7 +541,7 @@ void FlowOverflow(BYTE* record, LONG page) {
     if (!isTextBox(record) || printing()) return;
     if (obj::extraHandle(record) != 0 || (GetOptions(obj::dataHandle(record)) & kBoxOnPath)) return;
     std::vector<LONG> visited;
-    CaretMove caret;
+    CaretMove caret = caretOfEditing();
     BYTE* r = record;
     BYTE* last = record;
     LONG lastPage = page;
@@ -558,9 +576,11 @@ bool LinkBoxes(LONG sourceId, LONG targetId) {
     if (contains(chainIds(sourceId, a.page), targetId)) return false;
     const HGLOBAL sa = obj::dataHandle(a.record);
     const HGLOBAL sb = obj::dataHandle(b.record);
-    if (boxOf(sb).prevBox || boxOf(sb).nextBox) unlinkOnPage(b.record, b.page);
     TextBoxRecord boxA = boxOf(sa);
     TextBoxRecord boxB = boxOf(sb);
+    // The target may begin a chain of its own, which then joins this one; it may not already
+    // follow a box, nor bring followers where the source's follower would have to go.
+    if (boxB.prevBox != 0 || (boxB.nextBox != 0 && boxA.nextBox != 0)) return false;
     if (boxA.nextBox != 0) {
         LinkedBox c;
         if (FindLinkedBox(boxA.nextBox, true, a.page, c) && c.record != b.record) {

@@ -51,9 +51,10 @@ void FlowOverflow(BYTE* record, LONG page);
 void HandleFlowMessage(HGLOBAL state);
 
 // Makes box `targetId` follow box `sourceId` (the source looked for backwards, the target
-// forwards from the current page) and flows the source's overflow into it. Refused (false)
-// when either is not a text box, they are the same box, or the target already belongs to the
-// source's chain.
+// forwards from the current page) and flows the source's overflow into it. A target that
+// begins a chain of its own brings that chain along. Refused (false) when either is not a text
+// box, they are the same box, the target already belongs to the source's chain, already follows
+// a box, or has followers while the source has one too.
 bool LinkBoxes(LONG sourceId, LONG targetId);
 // Takes the box out of its chain on both sides; the two remaining parts are not joined.
 void UnlinkBox(BYTE* record);

@@ -259,23 +259,40 @@ void RememberEditedBox() {
     d.editSelEnd = ActiveText().selEnd;
 }
 
+namespace {
+BYTE* boxWithId(HGLOBAL objects, LONG id) {
+    for (BYTE* item = ChainFirst(objects); item; item = ChainNext(item))
+        if (obj::isRecord(item) && obj::type(item) == obj::kTextBox && obj::id(item) == id)
+            return item;
+    return nullptr;
+}
+
+// The box of that id on the current page or on a master page shown with it.
+BYTE* shownBoxWithId(LONG id) {
+    const DocumentRecord& d = Doc();
+    if (BYTE* r = boxWithId(d.currentPage.objects, id)) return r;
+    for (BYTE* link = ChainFirst(d.currentPage.masterLinks); link; link = ChainNext(link)) {
+        if (ChainItemLength(link) < 4) continue;
+        PageRecord master;
+        if (FindPage(bytes::getI32(link), master) == 0) continue;
+        if (BYTE* r = boxWithId(master.objects, id)) return r;
+    }
+    return nullptr;
+}
+} // namespace
+
 void RestoreTextSelection() {
     const DocumentRecord& d = Doc();
     if (d.editBoxId == 0) return;
-    for (BYTE* item = ChainFirst(d.currentPage.objects); item; item = ChainNext(item)) {
-        if (!obj::isRecord(item) || obj::type(item) != obj::kTextBox ||
-            obj::id(item) != d.editBoxId)
-            continue;
-        HGLOBAL state = obj::dataHandle(item);
-        if (!state) return;
-        const LONG start = d.editSelStart, end = d.editSelEnd;
-        if (state != g_edited) {
-            BeginEditing(0);
-            SelectText(state, start, end, kSelectQuiet);
-        }
-        BeginEditingRecord(item);
-        return;
+    BYTE* item = shownBoxWithId(d.editBoxId);
+    HGLOBAL state = item ? obj::dataHandle(item) : 0;
+    if (!state) return;
+    const LONG start = d.editSelStart, end = d.editSelEnd;
+    if (state != g_edited) {
+        BeginEditing(0);
+        SelectText(state, start, end, kSelectQuiet);
     }
+    BeginEditingRecord(item);
 }
 
 void SelectText(HGLOBAL state, LONG anchor, LONG end, int flags) {

@@ -28,6 +28,7 @@ constexpr int kSmallestHeight = 4;
 constexpr int kLargestHeight = 120;
 constexpr int kNarrowestWidth = 3;
 constexpr UINT kBeepDefault = 0xFFFFFFFFu;
+constexpr int kBoldFrom = 600; // styles stored as bold
 constexpr BYTE kEffectDecorColours = kEffectDecorRed | kEffectDecorGreen | kEffectDecorBlue;
 
 constexpr UINT kDecorationCommands[] = {
@@ -161,7 +162,7 @@ bool fontDialog(SelectionInfo& info) {
     s.font.lfHeight = static_cast<std::int16_t>(height);
     s.font.lfWidth = 0;
     info.apply.face = info.apply.size = true;
-    if (lf.lfWeight >= FW_BOLD - 100) {
+    if (lf.lfWeight >= kBoldFrom) {
         s.font.lfWeight = FW_BOLD;
         info.apply.weight = true;
     }

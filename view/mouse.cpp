@@ -220,6 +220,10 @@ void NotifyObjectMoved(const BYTE* record, const RECT& before) {
     if (hooks().objectMoved) hooks().objectMoved(record, before);
 }
 
+void NotifyTextBoxDrawn(BYTE* record) {
+    if (hooks().textBoxDrawn) hooks().textBoxDrawn(record);
+}
+
 bool HandleViewMouse(HWND view, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_TIMER && wParam == kClickTimer) {
         if (pending().view == view) resolvePendingClick(false);

@@ -17,12 +17,15 @@ struct ViewMouseHooks {
     bool (*pressOnPage)(HWND view, UINT msg, POINT at, BYTE* record) = nullptr;
     // An object was moved or resized (text flowing around it is laid out again).
     void (*objectMoved)(const BYTE* record, const RECT& before) = nullptr;
+    // A text box has just been drawn with one of the text-box tools.
+    void (*textBoxDrawn)(BYTE* record) = nullptr;
 };
 void SetViewMouseHooks(const ViewMouseHooks& hooks);
 // Whether the current tool stays after drawing (false without a hook).
 bool ViewToolKept();
 // Tells the objectMoved hook that `record` now has new bounds.
 void NotifyObjectMoved(const BYTE* record, const RECT& before);
+void NotifyTextBoxDrawn(BYTE* record);
 
 // The view's mouse messages (buttons, double clicks, moves) and the timer of a pending click;
 // true when the message was taken.

@@ -6,6 +6,7 @@
 #include "document/dispatch.h"
 #include "document/document.h"
 #include "document/records.h"
+#include "document/text_box_object.h"
 #include "foundation/blocks.h"
 #include "foundation/units.h"
 #include "platform/gdi/dc.h"
@@ -30,8 +31,7 @@ bool isLineTool(WORD t) {
     return t == obj::kLine || t == kArrowLineTool || t == kDoubleArrowLineTool;
 }
 
-// Polygons and curves are drawn point by point, and field and mode text boxes belong to the
-// text-box tools: none of them is made by a plain drag.
+// Polygons and curves are drawn point by point: they are not made by a plain drag.
 bool makesShapeByDrag(WORD t) {
     switch (t) {
     case obj::kPolygon:
@@ -39,11 +39,29 @@ bool makesShapeByDrag(WORD t) {
     case obj::kFilledPolygon:
     case obj::kPolyline:
     case obj::kCurveSegment:
-    case kFieldBoxTool:
         return false;
     default:
         return t < kFirstTextBoxModeTool;
     }
+}
+
+// The text-box tools draw text boxes (405): in a mode (428 height follows the text, 429 fixed
+// height, as flow boxes are drawn, 430 text on a path) or as field boxes of a kind (421 page
+// number between dashes, 431 time with seconds).
+struct TextBoxTool {
+    WORD tool;
+    bool field;
+    BYTE value;
+};
+constexpr TextBoxTool kTextBoxTools[] = {
+    {obj::kTextBox, false, 0}, {kFieldBoxTool, true, 2}, {428, false, 1},
+    {429, false, 2},           {430, false, 3},          {431, true, 4},
+};
+
+const TextBoxTool* textBoxTool(WORD t) {
+    for (const TextBoxTool& entry : kTextBoxTools)
+        if (entry.tool == t) return &entry;
+    return nullptr;
 }
 
 // A record of the type with the current attributes, for the type's creation feedback.
@@ -114,7 +132,7 @@ bool createLine(HWND view, POINT press, bool right) {
     return false;
 }
 
-bool createShape(HWND view, std::int16_t type, POINT press, bool right) {
+bool createShape(HWND view, std::int16_t type, POINT press, bool right, BYTE extraFlags = 0) {
     BYTE sample[obj::kSize] = {};
     sampleRecord(sample, type);
     ResizeFeedback drawing = nullptr;
@@ -133,7 +151,7 @@ bool createShape(HWND view, std::int16_t type, POINT press, bool right) {
     const RECT bounds{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
                       std::max(a.y, b.y)};
     if (bounds.left == bounds.right || bounds.top == bounds.bottom) return false;
-    return create(type, bounds, 0, kNewShapeFlags, right);
+    return create(type, bounds, 0, kNewShapeFlags | extraFlags, right);
 }
 
 } // namespace
@@ -144,17 +162,30 @@ void CreateWithMouse(HWND view, UINT buttonMessage, POINT press) {
     const bool right = buttonMessage == WM_RBUTTONDOWN;
     const POINT start = SnapViewPoint(press);
     bool made = false;
-    if (isLineTool(current))
+    const TextBoxTool* boxTool = textBoxTool(current);
+    if (boxTool) {
+        TextBoxDefaults& defaults = CurrentTextBoxDefaults();
+        if (boxTool->field)
+            defaults.fieldKind = boxTool->value;
+        else
+            defaults.mode = boxTool->value;
+        made = createShape(view, obj::kTextBox, start, right, boxTool->field ? obj::kField : 0);
+    } else if (isLineTool(current)) {
         made = createLine(view, start, right);
-    else if (makesShapeByDrag(current))
+    } else if (makesShapeByDrag(current)) {
         made = createShape(view, static_cast<std::int16_t>(current), start, right);
-    else
+    } else {
         return;
+    }
     if (!made) return;
     SelectDocument(view);
     const LONG id = Doc().nextObjectId;
-    for (BYTE* r = ChainFirst(Doc().currentPage.objects); r; r = ChainNext(r))
-        if (obj::isRecord(r) && obj::id(r) == id) InvalidateObject(r);
+    for (BYTE* r = ChainFirst(Doc().currentPage.objects); r; r = ChainNext(r)) {
+        if (!obj::isRecord(r) || obj::id(r) != id) continue;
+        InvalidateObject(r);
+        if (boxTool) NotifyTextBoxDrawn(r);
+        break;
+    }
     MarkChanged();
     LayoutView(layoutmode::kNormal);
     RecountSelection();

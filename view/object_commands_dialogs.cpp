@@ -241,13 +241,13 @@ bool HandleObjectCommand(HWND view, UINT id) {
     if (!isObjectCommand(id)) return false;
     if (view && IsWindow(view)) SelectDocument(view);
     DocumentRecord& d = Doc();
-    // Under the text tool the clipboard commands and delete belong to the text engine.
-    if (isClipboardCommand(id) && d.tool == tool::kText) return false;
     if (id == kUndoCommand) {
         Undo();
         return true;
     }
-    if (d.tool == tool::kText || tool::isBitmapTool(d.tool)) return true;
+    // Under the text tool and the bitmap tools the commands belong to the text engine and to
+    // the bitmap region (clipboard, delete, rotate) or do nothing.
+    if (d.tool == tool::kText || tool::isBitmapTool(d.tool)) return false;
     RecountSelection();
     if (id == clipcmd::kCopy) {
         CopyCommand();

@@ -111,6 +111,10 @@ void usePalette(HWND dlg) {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, c);
     p.setColor(QPalette::Button, c);
+    // Grayed controls keep a readable label: dark grey on the face, as the classic look has it.
+    const QColor grayed(128, 128, 128);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, grayed);
     w->setPalette(p);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gdi/dc_record.h"
+#include "platform/gdi/vector_band.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/tools.h"
 
@@ -71,6 +72,24 @@ QImage scaled(const QImage& from, int width, int height, bool mirrorX, bool mirr
     return out;
 }
 
+// A copied block reads nothing below it: what it left in the area is the image to print.
+void recordImage(Drawing& d, const QRect& area) {
+    if (!wantsVectors(d)) return;
+    const QRect inside = area & d.surface.image->rect();
+    if (inside.isEmpty()) {
+        d.vectored = true;
+        return;
+    }
+    recordVector(d, [image = d.surface.image->copy(inside), at = inside.topLeft()](QPainter& p) {
+        p.drawImage(at, image);
+    });
+}
+
+void recordArea(Drawing& d, const QRect& area, QRgb colour) {
+    if (wantsVectors(d))
+        recordVector(d, [area, colour](QPainter& p) { p.fillRect(area, QColor(colour)); });
+}
+
 BOOL blockTransfer(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
                    int sw, int sh, DWORD rop) {
     BYTE code = rop3Code(rop);
@@ -90,6 +109,7 @@ BOOL blockTransfer(HDC dest, int x, int y, int width, int height, HDC source, in
     Fill pattern = Fill::of(0xFF000000u);
     if (rop3UsesPattern(code)) brushFill(*d.dc, d.surface, d.dc->state.brush, &pattern);
     bltRop3(d.surface, area, pixels, pattern, code);
+    if (code == 0xCC) recordImage(d, area);
     d.touch(area);
     return TRUE;
 }
@@ -157,6 +177,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     if (!brushFill(*d.dc, d.surface, brush, &fill) || !d.surface.valid()) return 1;
     QRect area = imageRect(d, rect->left, rect->top, rect->right, rect->bottom);
     if (area.isEmpty()) return 1;
+    if (fill.solid) recordArea(d, area, fill.color);
     fillRop3(d.surface, area, fill, 0xF0);
     d.touch(area);
     return 1;
@@ -195,6 +216,8 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
     if (rop3UsesPattern(code) && !brushFill(*d.dc, d.surface, d.dc->state.brush, &pattern))
         return TRUE;
     QRect area = imageRect(d, x, y, x + width, y + height);
+    if (code == 0x00 || code == 0xFF || (code == 0xF0 && pattern.solid))
+        recordArea(d, area, code == 0x00 ? 0xFF000000u : code == 0xFF ? 0xFFFFFFFFu : pattern.color);
     fillRop3(d.surface, area, pattern, code);
     d.touch(area);
     return TRUE;

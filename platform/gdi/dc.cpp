@@ -5,6 +5,7 @@
 #include "platform/gdi/dc_record.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/printer_context.h"
+#include "platform/gdi/vector_band.h"
 #include "platform/kernel/handle_table.h"
 #include "platform/user/application.h"
 #include "platform/user/caret.h"
@@ -225,6 +226,7 @@ Drawing::Drawing(HDC hdc) {
 }
 
 Drawing::~Drawing() {
+    if (dc && dc->kind == DcKind::Printer && surface.valid() && !vectored) bandNeedsPixels(*dc);
     if (!surface.window) return;
     caretBackAfterDrawing(surface.window);
     if (WindowRecord* w = findWindow(surface.window); w && !touched_.isEmpty())

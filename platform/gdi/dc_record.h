@@ -97,6 +97,9 @@ public:
     Surface surface;
     DeviceContext* dc = nullptr;
     PixelSet reach; // image coordinates: what the DC could draw on without its clip region
+    // Set by an operation that recorded its vector form for a printer page; a printer band
+    // drawn on without it goes onto the sheet as pixels (platform/gdi/vector_band.h).
+    bool vectored = false;
     void touch(const QRect& imageArea) { touched_ |= imageArea; }
 
 private:

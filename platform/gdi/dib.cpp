@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gdi/dc_record.h"
+#include "platform/gdi/vector_band.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/tools.h"
 
@@ -262,6 +263,10 @@ int transfer(HDC hdc, int x, int y, int width, int height, DibReader& dib, int s
                 }
             });
         }
+        if (wantsVectors(d))
+            recordVector(d, [image = target->copy(visible), at = visible.topLeft()](QPainter& p) {
+                p.drawImage(at, image);
+            });
         d.touch(visible);
         return lines;
     }
@@ -307,6 +312,10 @@ int transfer(HDC hdc, int x, int y, int width, int height, DibReader& dib, int s
         }
     }
     bltRop3(d.surface, visible, block, pattern, code);
+    // A copy reads nothing below it: the pixels it left are the picture to print.
+    if (code == 0xCC && wantsVectors(d))
+        recordVector(d, [image = d.surface.image->copy(visible), at = visible.topLeft()](
+                            QPainter& p) { p.drawImage(at, image); });
     d.touch(visible);
     return lines;
 }

@@ -1,6 +1,7 @@
 // Pen drawing and closed figures: lines, polylines, polygons, rectangles, ellipses and their
 // parts. Every figure is worked out as pixel sets first (outline, interior), so that each pixel
 // is combined once and the inverting modes stay invertible.
+#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -8,6 +9,7 @@
 #include "platform/gdi/dc_record.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/tools.h"
+#include "platform/gdi/vector_band.h"
 #include "platform/user/window.h"
 
 namespace platform::gdi {
@@ -228,6 +230,104 @@ void drawFigure(Drawing& d, const Figure& f, const Pen& pen, bool fill = true) {
     }
 }
 
+// ---- Vector forms for printer pages ---------------------------------------------------------
+
+// The pen for a printer page's painter; false for the dash patterns, which stay pixels. The
+// raster code sweeps a square along the path: square caps and mitred corners.
+bool vectorPen(const Pen& pen, QPen* out) {
+    if (!pen.visible) {
+        *out = QPen(Qt::NoPen);
+        return true;
+    }
+    if (pen.styled()) return false;
+    *out = QPen(QColor(pen.color), pen.width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    return true;
+}
+
+// Solid and hollow brushes; hatches and patterns stay pixels.
+bool vectorBrush(const Drawing& d, QBrush* out) {
+    Fill f;
+    if (!brushFill(*d.dc, d.surface, d.dc->state.brush, &f)) {
+        *out = QBrush(Qt::NoBrush);
+        return true;
+    }
+    if (!f.solid) return false;
+    *out = QBrush(QColor(f.color));
+    return true;
+}
+
+bool vectorTools(const Drawing& d, const Pen& pen, QPen* qpen, QBrush* qbrush) {
+    return wantsVectors(d) && d.dc->state.rop2 == R2_COPYPEN && vectorPen(pen, qpen) &&
+           (!qbrush || vectorBrush(d, qbrush));
+}
+
+void recordPath(Drawing& d, QPainterPath path, const QPen& pen, const QBrush& brush) {
+    recordVector(d, [path = std::move(path), pen, brush](QPainter& p) {
+        p.setPen(pen);
+        p.setBrush(brush);
+        p.drawPath(path);
+    });
+}
+
+// The path a figure's pen runs along: the middle of the band the raster pen covers, so that
+// stroking it with the pen's width covers the same pixels. Without a pen, the filled area.
+QRectF figureRect(const QRect& box, const Pen& pen) {
+    if (!pen.visible) return QRectF(box.adjusted(0, 0, -1, -1));
+    const double half = pen.width / 2.0;
+    return QRectF(penOuter(box, pen)).adjusted(half, half, -half, -half);
+}
+
+void recordFigure(Drawing& d, const QRect& box, const Pen& pen, ShapeMaker make,
+                  const void* extra) {
+    QPen qpen;
+    QBrush qbrush;
+    if (!vectorTools(d, pen, &qpen, &qbrush)) return;
+    const QRectF r = figureRect(box, pen);
+    QPainterPath path;
+    if (make == ellipseOf) {
+        path.addEllipse(r);
+    } else if (make == roundOf) {
+        const QSize* corner = static_cast<const QSize*>(extra);
+        const double inset = pen.visible ? pen.width / 2.0 : 0;
+        path.addRoundedRect(r, std::max(0.0, corner->width() / 2.0 - inset),
+                            std::max(0.0, corner->height() / 2.0 - inset));
+    } else {
+        path.addRect(r);
+    }
+    if (r.width() > 0 && r.height() > 0) recordPath(d, std::move(path), qpen, qbrush);
+    d.vectored = true; // an empty figure draws nothing either way
+}
+
+// An open path through pixel centres with the current pen.
+void recordLines(Drawing& d, const Pen& pen, const std::vector<QPoint>& points) {
+    QPen qpen;
+    if (points.size() < 2 || !vectorTools(d, pen, &qpen, nullptr)) return;
+    // A thin line leaves out its end pixel, as the raster line does.
+    if (pen.width <= 1) qpen.setCapStyle(Qt::FlatCap);
+    QPainterPath path{QPointF(points[0]) + QPointF(0.5, 0.5)};
+    for (std::size_t i = 1; i < points.size(); ++i)
+        path.lineTo(QPointF(points[i]) + QPointF(0.5, 0.5));
+    recordPath(d, std::move(path), qpen, QBrush(Qt::NoBrush));
+}
+
+void recordPolygons(Drawing& d, const Pen& pen, const std::vector<POINT>& image, const int* counts,
+                    int polygons) {
+    QPen qpen;
+    QBrush qbrush;
+    if (!vectorTools(d, pen, &qpen, &qbrush)) return;
+    QPainterPath path;
+    path.setFillRule(d.dc->state.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    const POINT* p = image.data();
+    for (int k = 0; k < polygons; ++k) {
+        path.moveTo(p[0].x + 0.5, p[0].y + 0.5);
+        for (int i = 1; i < counts[k]; ++i)
+            path.lineTo(p[i].x + 0.5, p[i].y + 0.5);
+        path.closeSubpath();
+        p += counts[k];
+    }
+    recordPath(d, std::move(path), qpen, qbrush);
+}
+
 BOOL closedFigure(HDC hdc, int left, int top, int right, int bottom, ShapeMaker make,
                   const void* extra) {
     Drawing d(hdc);
@@ -235,6 +335,7 @@ BOOL closedFigure(HDC hdc, int left, int top, int right, int bottom, ShapeMaker 
     if (!d.surface.valid()) return TRUE;
     QRect box = imageRect(d, left, top, right, bottom);
     Pen pen = penOf(*d.dc);
+    recordFigure(d, box, pen, make, extra);
     if (pen.styled() && make == rectOf) {
         // A styled frame runs once round the box from its top-left corner.
         Figure f;
@@ -390,6 +491,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
     if (!d.surface.valid()) return TRUE;
     Pen pen = penOf(*d.dc);
     if (!pen.visible) return TRUE;
+    recordLines(d, pen, {imagePointOf(d, from), imagePointOf(d, POINT{x, y})});
     Stroke s;
     strokeLine(s, imagePointOf(d, from), imagePointOf(d, POINT{x, y}), pen, &d.dc->penStyleStep);
     d.touch(drawStroke(d, s, pen));
@@ -402,6 +504,10 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
     // Polyline leaves the current position alone.
     Pen pen = penOf(*d.dc);
     if (!d.surface.valid() || !pen.visible) return TRUE;
+    std::vector<QPoint> path;
+    for (int i = 0; i < count; ++i)
+        path.push_back(imagePointOf(d, points[i]));
+    recordLines(d, pen, path);
     Stroke s;
     int step = 0;
     for (int i = 1; i < count; ++i)
@@ -425,6 +531,7 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const int* counts, int polygons) 
         image[static_cast<std::size_t>(i)] = POINT{p.x(), p.y()};
     }
     Pen pen = penOf(*d.dc);
+    recordPolygons(d, pen, image, counts, polygons);
     Stroke s;
     if (pen.visible) {
         const POINT* p = image.data();

@@ -14,6 +14,7 @@
 
 #include "platform/gdi/dc_record.h"
 #include "platform/gdi/printer_context.h"
+#include "platform/gdi/vector_band.h"
 
 namespace platform::gdi {
 
@@ -22,6 +23,9 @@ struct PrintJobState {
     std::unique_ptr<QPrinter> queue;
     QPainter painter;
     QImage band;
+    // What the band's operations recorded as vectors, unless one of them needed the pixels.
+    std::vector<VectorOp> ops;
+    bool needsPixels = false;
     ABORTPROC abortProc = nullptr;
     std::string name;
     std::string output;
@@ -73,12 +77,37 @@ bool openPainter(const PrinterSetup& p, PrintJobState& job) {
     return true;
 }
 
-// The band drawn last goes onto the sheet, at its place in the printable area.
+// The band drawn last goes onto the sheet, at its place in the printable area: as the
+// recorded paths and text, or as its pixels when an operation needed them.
 void flushBand(DeviceContext& dc, PrintJobState& job) {
     if (!dc.band) return;
     const QPoint at = dc.printer->printable.topLeft() + dc.bandOrigin;
-    job.painter.drawImage(at, job.band);
+    if (job.needsPixels) {
+        job.painter.drawImage(at, job.band);
+    } else {
+        QPainter& p = job.painter;
+        p.save();
+        p.translate(at);
+        p.setClipRect(job.band.rect());
+        for (const VectorOp& op : job.ops) {
+            p.save();
+            op(p);
+            p.restore();
+        }
+        p.restore();
+    }
+    job.ops.clear();
+    job.needsPixels = false;
     dc.band = nullptr;
+}
+
+// A page small enough is one band, so that nothing is recorded twice; larger ones go in bands
+// of kPrintBandRows to bound the memory.
+int bandRows(const QSize& area) {
+    constexpr long long kWholePagePixels = 40'000'000; // A4 at 600 dpi
+    if (static_cast<long long>(area.width()) * area.height() <= kWholePagePixels)
+        return area.height();
+    return kPrintBandRows;
 }
 
 void newSheetIfNeeded(PrintJobState& job) {
@@ -139,10 +168,12 @@ int nextBand(HDC hdc, DeviceContext& dc, RECT* out) {
         newSheetIfNeeded(job);
         job.pageOpen = true;
     }
-    const int rows = std::min(kPrintBandRows, area.height() - job.nextRow);
+    const int rows = std::min(bandRows(area), area.height() - job.nextRow);
     if (job.band.width() != area.width() || job.band.height() != rows)
         job.band = QImage(area.width(), rows, QImage::Format_RGB32);
     job.band.fill(Qt::white);
+    job.ops.clear();
+    job.needsPixels = false;
     dc.band = &job.band;
     dc.bandOrigin = QPoint(0, job.nextRow);
     *out = RECT{0, job.nextRow, area.width(), job.nextRow + rows};
@@ -183,6 +214,7 @@ int enumPaperMetrics(const DeviceContext& dc, const void* in, void* out) {
 bool mapPrinterBand(HDC hdc, const std::function<COLORREF(COLORREF)>& map) {
     DeviceContext* dc = printerDc(hdc);
     if (!dc || !dc->band) return false;
+    bandNeedsPixels(*dc); // the plate is the mapped pixels
     QImage& band = *dc->band;
     QRgb lastIn = 0, lastOut = 0;
     bool cached = false;
@@ -200,6 +232,38 @@ bool mapPrinterBand(HDC hdc, const std::function<COLORREF(COLORREF)>& map) {
         }
     }
     return true;
+}
+
+bool wantsVectors(const Drawing& d) {
+    return d.dc && d.dc->kind == DcKind::Printer && d.dc->band && d.dc->job &&
+           d.surface.valid() && !d.surface.mono;
+}
+
+void recordVector(Drawing& d, VectorOp op) {
+    if (!wantsVectors(d)) return;
+    d.vectored = true;
+    PrintJobState& job = *d.dc->job;
+    if (job.needsPixels) return; // the band goes out as pixels anyway
+    QRegion clip = regionOfClip(d.surface);
+    const bool whole = clip == QRegion(d.surface.image->rect()); // the band clips it already
+    job.ops.push_back([clip = std::move(clip), whole, op = std::move(op)](QPainter& p) {
+        if (!whole) p.setClipRegion(clip, Qt::IntersectClip);
+        op(p);
+    });
+}
+
+void bandNeedsPixels(DeviceContext& dc) {
+    if (!dc.job) return;
+    dc.job->needsPixels = true;
+    dc.job->ops.clear();
+}
+
+QRegion regionOfClip(const Surface& s) {
+    QRegion clip;
+    for (const Band& band : s.clip.bands)
+        for (const Span& sp : band.spans)
+            clip += QRect(sp.left, band.top, sp.right - sp.left, band.bottom - band.top);
+    return clip;
 }
 
 int paperMetricsCount(HDC hdc) {

@@ -10,7 +10,7 @@
 
 namespace platform::gdi {
 
-// Rows of one band; the last band of a page may be lower.
+// Rows of one band of a page too large to be one band; the last band of a page may be lower.
 constexpr int kPrintBandRows = 1024;
 
 // Passes every pixel of the band being printed through `map` (colours as COLORREF); false when

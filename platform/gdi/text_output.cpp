@@ -1,5 +1,8 @@
 // Text drawing with character distances, extra spacing, justification and escapement.
 #include <QPainter>
+#include <QFontMetrics>
+#include <cstdio>
+#include <cstdlib>
 #include <QTransform>
 #include <cmath>
 #include <limits>
@@ -8,6 +11,7 @@
 #include "platform/gdi/dc_record.h"
 #include "platform/gdi/raster.h"
 #include "platform/gdi/text_fonts.h"
+#include "platform/gdi/vector_band.h"
 #include "platform/kernel/codepage.h"
 
 namespace platform::gdi {
@@ -109,6 +113,11 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
 
     const QPoint o = d.surface.origin;
     const QRect box = rect ? deviceRect(st, *rect, o) : QRect();
+    const bool vectors = wantsVectors(d); // a printer page keeps the text as text
+    const QColor background(pixelOf(resolveColor(st.palette, st.bkColor)));
+    if (vectors) d.vectored = true;
+    if (vectors && (options & ETO_OPAQUE) && rect && !box.isEmpty())
+        recordVector(d, [box, background](QPainter& p) { p.fillRect(box, background); });
     if ((options & ETO_OPAQUE) && rect && !box.isEmpty()) {
         fillRop3(d.surface, box, Fill::of(pixelOf(resolveColor(st.palette, st.bkColor))), 0xF0);
         d.touch(box);
@@ -124,6 +133,28 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
     const QRect cell(start.x(), cellTop, width, cellHeight);
     const QRect reach = turn.mapRect(QRectF(cell)).toAlignedRect();
 
+    if (vectors) {
+        QString chars;
+        std::vector<int> xs;
+        int along = start.x();
+        for (UINT i = 0; i < count; ++i) {
+            chars += QChar(static_cast<char16_t>(codepage::ansiToUnicode(BYTE(text[i]))));
+            xs.push_back(along);
+            along += steps[i];
+        }
+        if (getenv("H26DBG")) { QFontMetrics qm(fd.font); for (UINT i=0;i<count;++i) fprintf(stderr, "%c step %d qt %d px %d dx %d\n", text[i], steps[i], qm.horizontalAdvance(QChar(text[i])), fd.font.pixelSize(), dx?dx[i]:-1); }
+        const bool opaque = st.bkMode == OPAQUE && width > 0;
+        const QRegion textClip = (options & ETO_CLIPPED) && rect ? QRegion(box) : QRegion();
+        recordVector(d, [=, font = fd.font, color = textPen(d.surface, st)](QPainter& p) {
+            if (!textClip.isEmpty()) p.setClipRegion(textClip, Qt::IntersectClip);
+            p.setTransform(turn, true);
+            if (opaque) p.fillRect(cell, background);
+            p.setFont(font);
+            p.setPen(color);
+            for (qsizetype i = 0; i < chars.size(); ++i)
+                p.drawText(QPoint(xs[static_cast<std::size_t>(i)], start.y()), QString(chars[i]));
+        });
+    }
     if (st.bkMode == OPAQUE && width > 0) {
         if (!escapement) {
             fillRop3(d.surface, cell.translated(reference.x + o.x(), reference.y + o.y()),

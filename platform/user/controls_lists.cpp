@@ -225,6 +225,14 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             });
         }
         adopt(hwnd, c);
+        // A drop-down combo's template height includes its list; closed, it is one line high.
+        if ((styleOf(hwnd) & CBS_TYPEMASK) != CBS_SIMPLE) {
+            RECT r{};
+            GetClientRect(hwnd, &r);
+            const int closed = c->sizeHint().height();
+            if (r.bottom > closed)
+                SetWindowPos(hwnd, 0, 0, 0, r.right, closed, SWP_NOMOVE | SWP_NOZORDER);
+        }
         return 0;
     }
     case WM_SETTEXT:

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "document/document.h"
+#include "foundation/blocks.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/print_dialog.h"
@@ -257,6 +258,31 @@ TEST_F(PrintCommand, ClosingTheDocumentWhileItPrintsIsRefused) {
     EXPECT_NE(harness::shownMessageBoxes()[0].text.find("wird gerade gedruckt"), std::string::npos);
     EXPECT_TRUE(IsWindow(frame));
     EXPECT_TRUE(std::filesystem::exists(pdf));
+}
+
+TEST_F(PrintCommand, ASpreadPrintsEachPageOnItsOwnSheet) {
+    ASSERT_TRUE(open());
+    SendMessage(view, WM_COMMAND, pagecmd::kDoublePages, 0);
+    SendMessage(view, WM_COMMAND, pagecmd::kGoTo, 2);
+    runUntilIdle();
+    SelectDocument(view);
+    const LONG right = PartnerOffset(2);
+    ASSERT_GT(right, 0);
+    CreateObject(obj::kRectangle, RECT{right + 1000, 1000, right + 3000, 2000}, 0, 0); // page 3
+    CreateObject(obj::kRectangle, RECT{1000, 1000, 3000, 2000}, 0, 0);                 // page 2
+    SelectDocument(view);
+    const size_t shown = ChainCount(Doc().currentPage.objects);
+    print([](HWND d) {
+        EXPECT_EQ(text(d, printdlg::kTo), "3");
+        harness::clickDialogItem(d, IDOK);
+    });
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    if (havePdfInfo()) {
+        EXPECT_EQ(pdfPages(), 2); // no band page of page 2 for the partner's object
+    }
+    SelectDocument(view);
+    EXPECT_EQ(Doc().currentPage.number, 2);                  // the spread is shown again
+    EXPECT_EQ(ChainCount(Doc().currentPage.objects), shown); // both pages' objects, once each
 }
 
 } // namespace

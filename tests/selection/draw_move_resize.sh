@@ -71,6 +71,21 @@ pixel() {
     convert "$work/probe.png" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:
 }
 
+# Waits until the pixel is (or, with "not", is no longer) the colour; a busy machine may take a
+# while to repaint.
+expect_pixel() {
+    local x=$1 y=$2 how=$3 colour=$4 i
+    for i in $(seq 1 50); do
+        local now
+        now=$(pixel "$x" "$y")
+        if [[ $how == is && $now == "$colour" ]] || [[ $how == not && $now != "$colour" ]]; then
+            return 0
+        fi
+        sleep 0.2
+    done
+    return 1
+}
+
 # Presses at the first point, moves in steps to the second and releases there.
 drag() {
     local x0=$1 y0=$2 x1=$3 y1=$4 i
@@ -111,19 +126,19 @@ xdotool mousemove $((tx + 14)) "$(row_centre 8)" click 1
 sleep 0.5
 drag "$left" "$top" "$right" "$bottom"
 import -window root "$work/drawn.png"
-[[ $(pixel $((left + 50)) "$top") == "0,0,0" ]] || fail "no rectangle edge after drawing"
+expect_pixel $((left + 50)) "$top" is "0,0,0" || fail "no rectangle edge after drawing"
 
 # Moved by its body.
 dx=80
 dy=64
 drag $((left + 60)) $((top + 50)) $((left + 60 + dx)) $((top + 50 + dy))
 import -window root "$work/moved.png"
-[[ $(pixel $((left + 50)) "$top") != "0,0,0" ]] || fail "the old edge is still there after moving"
-[[ $(pixel $((left + dx + 50)) $((top + dy))) == "0,0,0" ]] || fail "no edge where it was moved"
+expect_pixel $((left + 50)) "$top" not "0,0,0" || fail "the old edge is still there after moving"
+expect_pixel $((left + dx + 50)) $((top + dy)) is "0,0,0" || fail "no edge where it was moved"
 
 # Resized by the lower right handle.
 drag $((right + dx)) $((bottom + dy)) $((right + dx + 70)) $((bottom + dy + 40))
 import -window root "$work/resized.png"
-[[ $(pixel $((right + dx + 70)) $((top + dy + 40))) == "0,0,0" ]] || fail "no right edge after resizing"
-[[ $(pixel $((right + dx)) $((top + dy + 40))) != "0,0,0" ]] || fail "the old right edge is still there"
+expect_pixel $((right + dx + 70)) $((top + dy + 40)) is "0,0,0" || fail "no right edge after resizing"
+expect_pixel $((right + dx)) $((top + dy + 40)) not "0,0,0" || fail "the old right edge is still there"
 echo "PASS"

@@ -179,7 +179,9 @@ TEST(MenuState, EachRuleGraysAndChecksByItsState) {
              s.singleFlagsB = 0x01;
          },
          255, true, true},
-        {"position two objects", [](In& s) { s.selectedCount = 2; }, 256, false, false},
+        // The dialog then moves the first of them.
+        {"position two objects", [](In& s) { s.selectedCount = 2; }, 256, true, false},
+        {"position nothing", [](In& s) { s.selectedCount = 0; }, 256, false, false},
         {"bitmap area copy", [](In& s) { s.bitmapArea = true; }, 243, true, false},
         {"line width 2 mm", [](In& s) { s.lineWidth = 20; }, 1508, true, true},
         {"line kind 7", [](In& s) { s.lineKind = 7; }, 1520, true, true},

@@ -224,6 +224,18 @@ TEST(OpeningDefaults, StoredPositionsOffTheScreenBecomeUndetermined) {
         EXPECT_EQ(d.framePlacement[1], c.expectedY) << c.x << "," << c.y;
         EXPECT_EQ(d.framePlacement[2], 400);
     }
+    // A zero or unusably small stored size lets the system choose it.
+    const std::int16_t sizes[][4] = {{0, 0, kUndetermined, kUndetermined},
+                                     {39, 300, kUndetermined, 300},
+                                     {40, 40, 40, 40},
+                                     {-20, 300, kUndetermined, 300}};
+    for (const auto& s : sizes) {
+        DocumentRecord d;
+        d.framePlacement = {10, 20, s[0], s[1]};
+        KeepPlacementOnScreen(d, 1024, 768);
+        EXPECT_EQ(d.framePlacement[2], s[2]) << s[0] << "x" << s[1];
+        EXPECT_EQ(d.framePlacement[3], s[3]) << s[0] << "x" << s[1];
+    }
 }
 
 TEST(OpeningDefaults, FixedSizeDocumentsHaveNoThickFrameAndNoMaximiseBox) {

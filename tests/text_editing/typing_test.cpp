@@ -19,9 +19,10 @@
 #include "shell/shell_state.h"
 #include "tests/text_editing/editing_fixture.h"
 #include "text/editing.h"
-#include "ui/rulers/rulers.h"
 #include "text/layout.h"
 #include "text/storage.h"
+#include "ui/rulers/rulers.h"
+#include "view/undo.h"
 
 namespace {
 
@@ -399,6 +400,22 @@ TEST_F(EditingTest, TheDateGoesInAtTheCaretWithABlank) {
     ASSERT_GT(n, 0);
     EXPECT_EQ(text(), "[" + std::string(date) + " ]");
     EXPECT_EQ(selection(), sel(n + 2, n + 2));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditingTest, TypingGivesUpThePageSnapshot) {
+    openWithBox("ab");
+    clickAt(1);
+    StoreUndo(true);
+    ASSERT_TRUE(UndoAvailable());
+    text::SelectText(state(), 0, 1, 0);
+    command(202);
+    EXPECT_TRUE(UndoAvailable()) << "copying keeps it";
+    type("x");
+    EXPECT_FALSE(UndoAvailable());
 }
 
 } // namespace

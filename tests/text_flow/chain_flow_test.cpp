@@ -95,6 +95,38 @@ TEST_F(Chains, TheCaretFollowsTheTextIntoTheNextBox) {
     text::BeginEditing(0);
 }
 
+TEST_F(Chains, TheCaretFollowsPastedTextThroughSeveralBoxes) {
+    const LONG a = makeBox(1000, 2, lines(1, 1));
+    const LONG b = makeBox(6000, 2, "");
+    const LONG c = makeBox(11000, 2, "");
+    ASSERT_TRUE(text::LinkBoxes(a, b));
+    ASSERT_TRUE(text::LinkBoxes(b, c));
+    HGLOBAL sa = state(a);
+    text::BeginEditing(sa);
+    text::SetSelection(sa, 7, 7);
+    text::ReplaceSelection(sa, ("\r\n" + lines(2, 5) + "\r\nEnde").c_str(), 0, text::kReplaceQuiet);
+    flow(a);
+    EXPECT_EQ(textOf(c), lines(5, 5) + "\r\nEnde");
+    EXPECT_EQ(text::EditedText(), state(c));
+    LONG anchor = -1, caret = -1;
+    text::GetSelection(state(c), &anchor, &caret);
+    EXPECT_EQ(caret, 13);
+    // A line deleted in the first box pulls the text back through the chain; the caret stays
+    // behind "Ende", now one box earlier.
+    edit(a, 7, 16, ""); // "\r\nZeile 2"
+    EXPECT_EQ(textOf(a), "Zeile 1\r\nZeile 3");
+    EXPECT_EQ(textOf(b), lines(4, 5));
+    EXPECT_EQ(textOf(c), "Ende");
+    EXPECT_EQ(text::EditedText(), state(c));
+    text::GetSelection(state(c), &anchor, &caret);
+    EXPECT_EQ(caret, 4);
+    edit(a, 0, 0, "Neu\r\n");
+    EXPECT_EQ(textOf(c), lines(5, 5) + "\r\nEnde");
+    text::GetSelection(state(c), &anchor, &caret);
+    EXPECT_EQ(caret, 13); // the text pushed in before it moved the caret on
+    text::BeginEditing(0);
+}
+
 TEST_F(Chains, DeletingTheMiddleBoxKeepsItsTextAndJoinsItsNeighbours) {
     const LONG a = makeBox(1000, 2, lines(1, 6));
     const LONG b = makeBox(6000, 2, "");
@@ -138,18 +170,31 @@ TEST_F(Chains, LinkingIsRefusedWithinOneChainAndForOtherObjects) {
     const LONG a = makeBox(1000, 2, "");
     const LONG b = makeBox(6000, 2, "");
     const LONG c = makeBox(11000, 2, "");
+    const LONG d = makeBox(16000, 2, "");
+    const LONG e = makeBox(21000, 2, "");
     CreateObject(obj::kRectangle, RECT{0, 0, 500, 500}, 0, 0);
     const LONG shape = obj::id(ChainLast(Doc().currentPage.objects));
     ASSERT_TRUE(text::LinkBoxes(a, b));
     ASSERT_TRUE(text::LinkBoxes(b, c));
+    ASSERT_TRUE(text::LinkBoxes(d, e));
     struct Case {
         LONG source, target;
     };
-    for (const Case& k : {Case{a, a}, Case{c, a}, Case{b, a}, Case{a, shape}, Case{shape, a}}) {
+    // Into its own chain, onto a box that follows another, a chain head where the source's
+    // follower would have to go, and objects that are not text boxes.
+    for (const Case& k : {Case{a, a}, Case{c, a}, Case{b, a}, Case{a, e}, Case{a, d},
+                          Case{a, shape}, Case{shape, a}}) {
         EXPECT_FALSE(text::LinkBoxes(k.source, k.target)) << k.source << " -> " << k.target;
     }
     EXPECT_EQ(boxOf(a).prevBox, 0);
+    EXPECT_EQ(boxOf(a).nextBox, b);
     EXPECT_EQ(boxOf(c).nextBox, 0);
+    EXPECT_EQ(boxOf(e).prevBox, d);
+    // The end of one chain takes the head of another: the chains join.
+    ASSERT_TRUE(text::LinkBoxes(c, d));
+    EXPECT_EQ(boxOf(c).nextBox, d);
+    EXPECT_EQ(boxOf(d).prevBox, c);
+    EXPECT_EQ(boxOf(d).nextBox, e);
 }
 
 TEST_F(Chains, LinkingAfterABoxWithAFollowerPutsTheNewBoxBetween) {

@@ -198,6 +198,43 @@ TEST_F(RunAround, AFilledEllipseHoldsEveryLineOneMillimetreInside) {
     }
 }
 
+// A box on a page that is not shown is laid out with the objects of its own page.
+TEST_F(RunAround, TextFlowingOntoAnotherPageGoesRoundThatPagesObjects) {
+    struct Case {
+        bool obstacle;
+        LONG kept = 0;
+    };
+    Case cases[] = {{false}, {true}};
+    for (Case& k : cases) {
+        SCOPED_TRACE(k.obstacle);
+        goToPage(1);
+        const LONG a = makeBox(1000, 2, words(300));
+        goToPage(2);
+        const LONG b = makeBox(1000, 4, "");
+        const LONG c = makeBox(10000, 30, "");
+        if (k.obstacle) shape(obj::kRectangle, RECT{1000, 1000, 13000, 1000 + linesHigh(4)}, true);
+        ASSERT_TRUE(text::LinkBoxes(b, c));
+        goToPage(1);
+        ASSERT_TRUE(text::LinkBoxes(a, b));
+        ASSERT_EQ(Doc().currentPage.number, 1);
+        k.kept = text::TextLength(state(b));
+        // Shown, the box's lines start right of the obstacle, as they were cut.
+        goToPage(2);
+        text::ActivateText(state(b));
+        text::InvalidateLayoutCache();
+        text::GoToParagraph(0);
+        text::LayoutParagraph();
+        EXPECT_EQ(text::Segments()[0].x > 0, k.obstacle);
+        LONG height = 4 * cell_;
+        EXPECT_FALSE(text::CutOverflow(state(b), &height, nullptr, nullptr)) << "it fits as cut";
+        freeChain(Doc().currentPage.objects);
+        goToPage(1);
+        freeChain(Doc().currentPage.objects);
+    }
+    EXPECT_GT(cases[0].kept, 2 * cases[1].kept);
+    EXPECT_GT(cases[1].kept, 0);
+}
+
 TEST_F(RunAround, TheCommandsSetAndCycleTheMarks) {
     enum Marks { kNone, kFill, kAvoid };
     struct Case {
