@@ -98,7 +98,10 @@ void installMouseHooks() {
     h.endTextEditing = [] { text::BeginEditing(0); };
     h.pressOnPage = pressOnPage;
     h.objectMoved = objectMoved;
-    h.textBoxDrawn = [](BYTE* record) { text::LinkDrawnFlowBox(record); };
+    h.textBoxDrawn = [](BYTE* record, bool edit) {
+        // A flow box joins its chain; any other new box is typed into at once.
+        if (!text::LinkDrawnFlowBox(record) && edit) text::BeginEditingRecord(record);
+    };
     SetViewMouseHooks(h);
     SetTextReflowHook(text::RelayoutBoxesUnder);
     text::SetPageSwitcher([](LONG n) { GoToPage(Doc().viewWindow, n); });

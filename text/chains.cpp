@@ -203,6 +203,11 @@ void settleBox(BYTE* r, LONG page) {
     }
     const RECT old = b;
     b.bottom = b.top + std::max<LONG>(1, c);
+    if (b.bottom == old.bottom) {
+        // Nothing to move or repaint: typing that keeps the line count changes no bounds.
+        syncToBounds(r, page);
+        return;
+    }
     obj::setBounds(r, b);
     SetOptions(state, GetOptions(state) & ~kBoxNoRunAround);
     syncToBounds(r, page);

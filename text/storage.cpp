@@ -165,11 +165,16 @@ void ResizeText(HGLOBAL state, const RECT& box, LONG widthTU, LONG heightTU) {
     ActivateText(state);
     if (g_active != state) return;
     TextState& t = g_work;
+    // Paragraph heights depend on the width and, through run-around, on where the box stands:
+    // a box that only grows or shrinks downwards keeps them, so typing into a long box whose
+    // height follows its text does not lay it all out again.
+    const bool widthChanged = t.widthTU != widthTU || t.screenBox.left != box.left ||
+                              t.screenBox.top != box.top;
     t.screenBox = box;
     t.widthTU = widthTU;
     t.heightTU = heightTU;
     t.box.options &= static_cast<WORD>(~kBoxNoRunAround);
-    ClearParagraphHeights();
+    if (widthChanged) ClearParagraphHeights();
     GoToParagraph(0);
 }
 

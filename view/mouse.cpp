@@ -220,8 +220,8 @@ void NotifyObjectMoved(const BYTE* record, const RECT& before) {
     if (hooks().objectMoved) hooks().objectMoved(record, before);
 }
 
-void NotifyTextBoxDrawn(BYTE* record) {
-    if (hooks().textBoxDrawn) hooks().textBoxDrawn(record);
+void NotifyTextBoxDrawn(BYTE* record, bool edit) {
+    if (hooks().textBoxDrawn) hooks().textBoxDrawn(record, edit);
 }
 
 bool HandleViewMouse(HWND view, UINT msg, WPARAM wParam, LPARAM lParam) {

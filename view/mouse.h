@@ -17,15 +17,16 @@ struct ViewMouseHooks {
     bool (*pressOnPage)(HWND view, UINT msg, POINT at, BYTE* record) = nullptr;
     // An object was moved or resized (text flowing around it is laid out again).
     void (*objectMoved)(const BYTE* record, const RECT& before) = nullptr;
-    // A text box has just been drawn with one of the text-box tools.
-    void (*textBoxDrawn)(BYTE* record) = nullptr;
+    // A text box has just been drawn with one of the text-box tools; `edit` when the text tool
+    // has taken over, so that the box can be typed into.
+    void (*textBoxDrawn)(BYTE* record, bool edit) = nullptr;
 };
 void SetViewMouseHooks(const ViewMouseHooks& hooks);
 // Whether the current tool stays after drawing (false without a hook).
 bool ViewToolKept();
 // Tells the objectMoved hook that `record` now has new bounds.
 void NotifyObjectMoved(const BYTE* record, const RECT& before);
-void NotifyTextBoxDrawn(BYTE* record);
+void NotifyTextBoxDrawn(BYTE* record, bool edit);
 
 // The view's mouse messages (buttons, double clicks, moves) and the timer of a pending click;
 // true when the message was taken.

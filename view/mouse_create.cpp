@@ -180,14 +180,20 @@ void CreateWithMouse(HWND view, UINT buttonMessage, POINT press) {
     if (!made) return;
     SelectDocument(view);
     const LONG id = Doc().nextObjectId;
-    for (BYTE* r = ChainFirst(Doc().currentPage.objects); r; r = ChainNext(r)) {
-        if (!obj::isRecord(r) || obj::id(r) != id) continue;
-        InvalidateObject(r);
-        if (boxTool) NotifyTextBoxDrawn(r);
-        break;
-    }
+    auto created = [id]() -> BYTE* {
+        for (BYTE* r = ChainFirst(Doc().currentPage.objects); r; r = ChainNext(r))
+            if (obj::isRecord(r) && obj::id(r) == id) return r;
+        return nullptr;
+    };
+    if (BYTE* r = created()) InvalidateObject(r);
     MarkChanged();
     LayoutView(layoutmode::kNormal);
     RecountSelection();
-    if (!ViewToolKept()) SendMessage(view, WM_COMMAND, kSelectToolCommand, tool::kSelect);
+    // A new text box is typed into at once: the text tool follows it, unless the tool was chosen
+    // to stay.
+    const bool kept = ViewToolKept();
+    if (!kept) SendMessage(view, WM_COMMAND, kSelectToolCommand, boxTool ? tool::kText : tool::kSelect);
+    SelectDocument(view);
+    if (boxTool)
+        if (BYTE* r = created()) NotifyTextBoxDrawn(r, !kept);
 }

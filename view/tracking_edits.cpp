@@ -13,7 +13,9 @@
 #include "foundation/units.h"
 #include "platform/gdi/dc.h"
 #include "platform/kernel/bytes.h"
+#include "platform/user/cursors.h"
 #include "platform/user/window.h"
+#include "view/clipboard.h"
 #include "view/handles.h"
 #include "view/mouse.h"
 #include "view/selection.h"
@@ -446,6 +448,23 @@ bool MarkedUnion(RECT* out) {
     return any;
 }
 
+namespace {
+
+// The view of the document window under the mouse, 0 when there is none. The current document
+// is left as it was.
+HWND documentViewAtCursor() {
+    const HWND current = CurrentDocumentView();
+    POINT screen{};
+    GetCursorPos(&screen);
+    HWND under = WindowFromPoint(screen);
+    HWND found = 0;
+    if (under && DocumentOfWindow(under) != under) found = Doc().viewWindow;
+    if (current) SelectDocument(current);
+    return found;
+}
+
+} // namespace
+
 void MoveSelection(HWND view, POINT start, const RECT& unionBounds) {
     SetProgramCursor("handm");
     MoveData m;
@@ -456,8 +475,16 @@ void MoveSelection(HWND view, POINT start, const RECT& unionBounds) {
     ctx.data = &m;
     TrackMouse(view, start, nullptr, moveCallback, ctx);
     SelectDocument(view);
-    // A drop over another document window is taken as a drop here: records are carried between
-    // documents only through the clipboard block, which this view does not hold.
+    // Dropped over another document's view: the records go over there, keeping their place
+    // relative to the mouse.
+    if (HWND target = documentViewAtCursor(); target && target != view) {
+        POINT drop{};
+        GetCursorPos(&drop);
+        ScreenToClient(target, &drop);
+        SelectDocument(view);
+        if (DragMarkedToDocument(target, drop.x - start.x, drop.y - start.y)) return;
+        SelectDocument(view);
+    }
     if (m.dx == 0 && m.dy == 0) return;
     storeUndoState();
     moveMarked(m.dx, m.dy);

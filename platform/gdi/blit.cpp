@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/gdi/dc_record.h"
-#include "platform/gdi/vector_band.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/tools.h"
+#include "platform/gdi/vector_band.h"
 
 namespace platform::gdi {
 namespace {
@@ -42,6 +42,7 @@ QImage sourceBlock(const DeviceContext& src, const QImage& pixels, const DeviceC
 // The pixels of a logical rectangle of the source DC (outside its surface: white).
 bool readSource(HDC source, int sx, int sy, int width, int height, QImage* out) {
     Drawing s(source);
+    s.recorded = true; // only read
     if (!s.dc || !s.surface.image) return false;
     QRect r = imageRect(s, sx, sy, sx + width, sy + height);
     QImage block(r.size(), QImage::Format_RGB32);
@@ -72,19 +73,6 @@ QImage scaled(const QImage& from, int width, int height, bool mirrorX, bool mirr
     return out;
 }
 
-// A copied block reads nothing below it: what it left in the area is the image to print.
-void recordImage(Drawing& d, const QRect& area) {
-    if (!wantsVectors(d)) return;
-    const QRect inside = area & d.surface.image->rect();
-    if (inside.isEmpty()) {
-        d.vectored = true;
-        return;
-    }
-    recordVector(d, [image = d.surface.image->copy(inside), at = inside.topLeft()](QPainter& p) {
-        p.drawImage(at, image);
-    });
-}
-
 void recordArea(Drawing& d, const QRect& area, QRgb colour) {
     if (wantsVectors(d))
         recordVector(d, [area, colour](QPainter& p) { p.fillRect(area, QColor(colour)); });
@@ -109,7 +97,7 @@ BOOL blockTransfer(HDC dest, int x, int y, int width, int height, HDC source, in
     Fill pattern = Fill::of(0xFF000000u);
     if (rop3UsesPattern(code)) brushFill(*d.dc, d.surface, d.dc->state.brush, &pattern);
     bltRop3(d.surface, area, pixels, pattern, code);
-    if (code == 0xCC) recordImage(d, area);
+    if (code == 0xCC) recordPixels(d, area); // a copy: the block is the picture to print
     d.touch(area);
     return TRUE;
 }
@@ -217,7 +205,10 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
         return TRUE;
     QRect area = imageRect(d, x, y, x + width, y + height);
     if (code == 0x00 || code == 0xFF || (code == 0xF0 && pattern.solid))
-        recordArea(d, area, code == 0x00 ? 0xFF000000u : code == 0xFF ? 0xFFFFFFFFu : pattern.color);
+        recordArea(d, area,
+                   code == 0x00   ? 0xFF000000u
+                   : code == 0xFF ? 0xFFFFFFFFu
+                                  : pattern.color);
     fillRop3(d.surface, area, pattern, code);
     d.touch(area);
     return TRUE;
@@ -235,6 +226,7 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     Drawing d(hdc);
+    d.recorded = true; // only read
     if (!d.dc || !d.surface.valid()) return CLR_INVALID;
     QPoint p = imagePointOf(d, POINT{x, y});
     if (!d.surface.clip.contains(p.x(), p.y())) return CLR_INVALID;

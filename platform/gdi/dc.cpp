@@ -226,7 +226,7 @@ Drawing::Drawing(HDC hdc) {
 }
 
 Drawing::~Drawing() {
-    if (dc && dc->kind == DcKind::Printer && surface.valid() && !vectored) bandNeedsPixels(*dc);
+    if (dc && dc->kind == DcKind::Printer && surface.valid() && !recorded) bandNeedsPixels(*dc);
     if (!surface.window) return;
     caretBackAfterDrawing(surface.window);
     if (WindowRecord* w = findWindow(surface.window); w && !touched_.isEmpty())

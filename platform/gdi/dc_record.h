@@ -97,9 +97,10 @@ public:
     Surface surface;
     DeviceContext* dc = nullptr;
     PixelSet reach; // image coordinates: what the DC could draw on without its clip region
-    // Set by an operation that recorded its vector form for a printer page; a printer band
-    // drawn on without it goes onto the sheet as pixels (platform/gdi/vector_band.h).
-    bool vectored = false;
+    // Set by an operation whose effect on a printer page is recorded (as paths, text or an
+    // image) or that only reads; a printer band drawn on without it goes onto the sheet as
+    // pixels (platform/gdi/vector_band.h).
+    bool recorded = false;
     void touch(const QRect& imageArea) { touched_ |= imageArea; }
 
 private:

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/gdi/dc_record.h"
-#include "platform/gdi/vector_band.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/tools.h"
+#include "platform/gdi/vector_band.h"
 
 namespace platform::gdi {
 namespace {
@@ -263,10 +263,7 @@ int transfer(HDC hdc, int x, int y, int width, int height, DibReader& dib, int s
                 }
             });
         }
-        if (wantsVectors(d))
-            recordVector(d, [image = target->copy(visible), at = visible.topLeft()](QPainter& p) {
-                p.drawImage(at, image);
-            });
+        recordPixels(d, visible); // a copy: the picture to print
         d.touch(visible);
         return lines;
     }
@@ -312,10 +309,7 @@ int transfer(HDC hdc, int x, int y, int width, int height, DibReader& dib, int s
         }
     }
     bltRop3(d.surface, visible, block, pattern, code);
-    // A copy reads nothing below it: the pixels it left are the picture to print.
-    if (code == 0xCC && wantsVectors(d))
-        recordVector(d, [image = d.surface.image->copy(visible), at = visible.topLeft()](
-                            QPainter& p) { p.drawImage(at, image); });
+    if (code == 0xCC) recordPixels(d, visible); // a copy: the picture to print
     d.touch(visible);
     return lines;
 }
@@ -477,6 +471,7 @@ BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, i
                     int sourceWidth, int sourceHeight, COLORREF transparent) {
     if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return FALSE;
     Drawing s(source);
+    s.recorded = true; // only read
     if (!s.dc || !s.surface.image) return FALSE;
     QRect r = imageRect(s, sx, sy, sx + sourceWidth, sy + sourceHeight);
     if ((r & s.surface.image->rect()) != r) return FALSE;

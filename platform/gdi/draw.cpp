@@ -295,7 +295,7 @@ void recordFigure(Drawing& d, const QRect& box, const Pen& pen, ShapeMaker make,
         path.addRect(r);
     }
     if (r.width() > 0 && r.height() > 0) recordPath(d, std::move(path), qpen, qbrush);
-    d.vectored = true; // an empty figure draws nothing either way
+    d.recorded = true; // an empty figure draws nothing either way
 }
 
 // An open path through pixel centres with the current pen.
@@ -394,6 +394,39 @@ template <typename Keep> PixelSet filtered(const PixelSet& set, Keep keep) {
     return b.take();
 }
 
+// The raster code's angles are directions from the centre; a path's arc takes the ellipse's
+// parametric angle, the one whose point lies in that direction.
+double parametricDegrees(double direction, double rx, double ry) {
+    return std::atan2(rx * std::sin(direction), ry * std::cos(direction)) * 180 / std::numbers::pi;
+}
+
+void recordArc(Drawing& d, ArcKind kind, const QRect& box, const Pen& pen, double from,
+               double sweep) {
+    QPen qpen;
+    QBrush qbrush(Qt::NoBrush);
+    if (!vectorTools(d, pen, &qpen, kind == ArcKind::Arc ? nullptr : &qbrush)) return;
+    qpen.setCapStyle(Qt::FlatCap); // the raster arc ends where the rays cut the pen band
+    d.recorded = true;
+    const QRectF r = figureRect(box, pen);
+    if (r.width() <= 0 || r.height() <= 0) return;
+    const bool whole = sweep == 0;
+    const double start = parametricDegrees(from, r.width() / 2, r.height() / 2);
+    double span = 360;
+    if (!whole) {
+        span = parametricDegrees(from + sweep, r.width() / 2, r.height() / 2) - start;
+        while (span <= 0)
+            span += 360;
+    }
+    QPainterPath path;
+    if (kind == ArcKind::Pie && !whole)
+        path.moveTo(r.center());
+    else
+        path.arcMoveTo(r, start);
+    path.arcTo(r, start, span);
+    if (kind != ArcKind::Arc) path.closeSubpath();
+    recordPath(d, std::move(path), qpen, qbrush);
+}
+
 BOOL arcFigure(HDC hdc, ArcKind kind, int left, int top, int right, int bottom, int x1, int y1,
                int x2, int y2) {
     Drawing d(hdc);
@@ -409,6 +442,7 @@ BOOL arcFigure(HDC hdc, ArcKind kind, int left, int top, int right, int bottom, 
     double a2 = screenAngle(end.x() - cx, end.y() - cy);
     double sweep = ccwFrom(a1, a2);
     bool whole = sweep == 0;
+    recordArc(d, kind, box, pen, a1, sweep);
     auto inSector = [&](double x, double y) {
         return whole || ccwFrom(a1, screenAngle(x - cx, y - cy)) <= sweep;
     };

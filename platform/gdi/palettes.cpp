@@ -84,6 +84,7 @@ UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF color) {
 
 COLORREF GetNearestColor(HDC hdc, COLORREF color) {
     Drawing d(hdc);
+    d.recorded = true; // a question: nothing is drawn
     if (!d.dc) return CLR_INVALID;
     COLORREF c = resolveColor(d.dc->state.palette, color);
     if (d.surface.image && d.surface.mono)

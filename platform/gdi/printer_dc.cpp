@@ -235,13 +235,13 @@ bool mapPrinterBand(HDC hdc, const std::function<COLORREF(COLORREF)>& map) {
 }
 
 bool wantsVectors(const Drawing& d) {
-    return d.dc && d.dc->kind == DcKind::Printer && d.dc->band && d.dc->job &&
-           d.surface.valid() && !d.surface.mono;
+    return d.dc && d.dc->kind == DcKind::Printer && d.dc->band && d.dc->job && d.surface.valid() &&
+           !d.surface.mono;
 }
 
 void recordVector(Drawing& d, VectorOp op) {
     if (!wantsVectors(d)) return;
-    d.vectored = true;
+    d.recorded = true;
     PrintJobState& job = *d.dc->job;
     if (job.needsPixels) return; // the band goes out as pixels anyway
     QRegion clip = regionOfClip(d.surface);
@@ -252,18 +252,37 @@ void recordVector(Drawing& d, VectorOp op) {
     });
 }
 
+void recordPixels(Drawing& d, const QRect& area) {
+    if (!wantsVectors(d)) return;
+    const QRect inside = area & d.surface.image->rect();
+    if (inside.isEmpty()) {
+        d.recorded = true;
+        return;
+    }
+    recordVector(d, [image = d.surface.image->copy(inside), at = inside.topLeft()](QPainter& p) {
+        p.drawImage(at, image);
+    });
+}
+
 void bandNeedsPixels(DeviceContext& dc) {
     if (!dc.job) return;
     dc.job->needsPixels = true;
     dc.job->ops.clear();
 }
 
-QRegion regionOfClip(const Surface& s) {
-    QRegion clip;
-    for (const Band& band : s.clip.bands)
+QRegion regionOf(const PixelSet& set) {
+    // The bands are sorted and disjoint, as a region's own rectangles are: taken over at once.
+    std::vector<QRect> rects;
+    for (const Band& band : set.bands)
         for (const Span& sp : band.spans)
-            clip += QRect(sp.left, band.top, sp.right - sp.left, band.bottom - band.top);
+            rects.emplace_back(sp.left, band.top, sp.right - sp.left, band.bottom - band.top);
+    QRegion clip;
+    clip.setRects(rects.data(), static_cast<int>(rects.size()));
     return clip;
+}
+
+QRegion regionOfClip(const Surface& s) {
+    return regionOf(s.clip);
 }
 
 int paperMetricsCount(HDC hdc) {

@@ -4,6 +4,7 @@
 #include "platform/gdi/dc_record.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/tools.h"
+#include "platform/gdi/vector_band.h"
 
 namespace platform::gdi {
 namespace {
@@ -33,6 +34,7 @@ RECT toRect(const QRect& r) {
 // Everything the DC may draw on, in device coordinates (without its own clip region).
 PixelSet reachable(HDC hdc) {
     Drawing d(hdc);
+    d.recorded = true; // a question: nothing is drawn
     if (!d.surface.image) return PixelSet{};
     PixelSet base = d.reach;
     base.offset(-d.surface.origin.x(), -d.surface.origin.y());
@@ -71,6 +73,11 @@ BOOL paintSet(HDC hdc, const PixelSet& set, HBRUSH brush, bool invert) {
     } else {
         Fill fill;
         if (!brushFill(*d.dc, d.surface, brush, &fill)) return TRUE;
+        if (fill.solid && wantsVectors(d))
+            recordVector(d, [shape = regionOf(area), colour = QColor(fill.color)](QPainter& p) {
+                p.setClipRegion(shape, Qt::IntersectClip);
+                p.fillRect(shape.boundingRect(), colour);
+            });
         fillSet(d.surface, area, fill, R2_COPYPEN);
     }
     d.touch(area.bounds());
@@ -254,6 +261,7 @@ int GetClipBox(HDC hdc, RECT* box) {
 
 BOOL PtVisible(HDC hdc, int x, int y) {
     Drawing d(hdc);
+    d.recorded = true; // a question: nothing is drawn
     if (!d.dc || !d.surface.image) return FALSE;
     POINT p = toDevice(d.dc->state, POINT{x, y});
     return d.surface.clip.contains(p.x + d.surface.origin.x(), p.y + d.surface.origin.y()) ? TRUE
@@ -262,6 +270,7 @@ BOOL PtVisible(HDC hdc, int x, int y) {
 
 BOOL RectVisible(HDC hdc, const RECT* r) {
     Drawing d(hdc);
+    d.recorded = true; // a question: nothing is drawn
     if (!d.dc || !r || !d.surface.image) return FALSE;
     PixelSet rect = deviceRect(*d.dc, r->left, r->top, r->right, r->bottom);
     rect.offset(d.surface.origin.x(), d.surface.origin.y());

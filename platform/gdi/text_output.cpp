@@ -1,8 +1,5 @@
 // Text drawing with character distances, extra spacing, justification and escapement.
 #include <QPainter>
-#include <QFontMetrics>
-#include <cstdio>
-#include <cstdlib>
 #include <QTransform>
 #include <cmath>
 #include <limits>
@@ -115,7 +112,7 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
     const QRect box = rect ? deviceRect(st, *rect, o) : QRect();
     const bool vectors = wantsVectors(d); // a printer page keeps the text as text
     const QColor background(pixelOf(resolveColor(st.palette, st.bkColor)));
-    if (vectors) d.vectored = true;
+    if (vectors) d.recorded = true;
     if (vectors && (options & ETO_OPAQUE) && rect && !box.isEmpty())
         recordVector(d, [box, background](QPainter& p) { p.fillRect(box, background); });
     if ((options & ETO_OPAQUE) && rect && !box.isEmpty()) {
@@ -142,7 +139,6 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
             xs.push_back(along);
             along += steps[i];
         }
-        if (getenv("H26DBG")) { QFontMetrics qm(fd.font); for (UINT i=0;i<count;++i) fprintf(stderr, "%c step %d qt %d px %d dx %d\n", text[i], steps[i], qm.horizontalAdvance(QChar(text[i])), fd.font.pixelSize(), dx?dx[i]:-1); }
         const bool opaque = st.bkMode == OPAQUE && width > 0;
         const QRegion textClip = (options & ETO_CLIPPED) && rect ? QRegion(box) : QRegion();
         recordVector(d, [=, font = fd.font, color = textPen(d.surface, st)](QPainter& p) {

@@ -21,9 +21,13 @@ using VectorOp = std::function<void(QPainter&)>;
 bool wantsVectors(const Drawing& d);
 // Records `op` clipped to the drawing's clip set and marks the drawing as recorded.
 void recordVector(Drawing& d, VectorOp op);
+// Records what an operation that reads nothing below it (a copy of a picture) left in `area`
+// of the band as an image.
+void recordPixels(Drawing& d, const QRect& area);
 // The band being drawn can only be printed as pixels.
 void bandNeedsPixels(DeviceContext& dc);
-// The surface's clip set as a region of image coordinates.
+// A pixel set as a region, and the surface's clip set as a region of image coordinates.
+QRegion regionOf(const PixelSet& set);
 QRegion regionOfClip(const Surface& s);
 
 } // namespace platform::gdi

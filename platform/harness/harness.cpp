@@ -117,8 +117,24 @@ void installHooks() {
     platform::setObservers(o);
 }
 
+// What a keyboard produces in the program's code page; a character it does not have beeps and
+// is left out, as it is from a real keyboard.
 std::string ansi(const std::string& utf8) {
-    return codepage::ansiFromUtf8(utf8);
+    std::string out;
+    if (codepage::ansiFromUtf8Exact(utf8, out)) return out;
+    MessageBeep(static_cast<UINT>(-1));
+    std::string kept;
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t n = 1;
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead >= 0xF0) n = 4;
+        else if (lead >= 0xE0) n = 3;
+        else if (lead >= 0xC0) n = 2;
+        std::string one;
+        if (codepage::ansiFromUtf8Exact(utf8.substr(i, n), one)) kept += one;
+        i += n;
+    }
+    return kept;
 }
 
 platform::input::MouseButton toButton(Button b) {

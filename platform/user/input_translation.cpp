@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/dialogs/messagebox.h"
 #include "platform/kernel/codepage.h"
 #include "platform/user/clock.h"
 #include "platform/user/messages.h"
@@ -308,10 +309,16 @@ void qtKey(const QKeyEvent& event, bool down) {
         syncModifiers(mods & Qt::ShiftModifier, mods & Qt::ControlModifier, mods & Qt::AltModifier);
     std::string chars;
     if (down) {
+        bool unmappable = false;
         for (QChar ch : event.text()) {
             int a = codepage::unicodeToAnsi(ch.unicode());
-            if (a >= 0) chars.push_back(static_cast<char>(a));
+            if (a >= 0)
+                chars.push_back(static_cast<char>(a));
+            else
+                unmappable = true;
         }
+        // A character the program's code page does not have cannot be typed: it beeps.
+        if (unmappable && chars.empty()) MessageBeep(static_cast<UINT>(-1));
         if (chars.empty()) {
             if (vk == VK_RETURN)
                 chars = "\r";

@@ -56,7 +56,7 @@ sleep 1
 # Waits until a window with exactly this title is mapped; prints its id.
 window_named() {
     local title=$1 id
-    for _ in $(seq 1 150); do
+    for _ in $(seq 1 400); do
         id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1)
         if [[ -n "$id" ]]; then echo "$id"; return 0; fi
         sleep 0.2

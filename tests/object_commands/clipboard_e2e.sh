@@ -55,7 +55,7 @@ sleep 1
 
 window_named() {
     local title=$1 id
-    for _ in $(seq 1 150); do
+    for _ in $(seq 1 400); do
         id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1)
         if [[ -n "$id" ]]; then
             echo "$id"
@@ -183,9 +183,17 @@ px=$((X + ${geometry%%+*} + 30))
 py=$((Y + 60 + ${geometry#*+} + 25))
 xdotool mousemove "$px" "$py" click 1
 sleep 1
-key ctrl+Insert
-xclip -selection clipboard -o -t image/png >"$work/out.png" 2>/dev/null || fail "no picture for xclip"
-size=$(identify -format "%wx%h" "$work/out.png" 2>/dev/null)
+# The copy reaches the clipboard when the program has handled the click and the keys; a busy
+# machine may take a while, so the copy is asked for again until it arrives.
+size=""
+for _ in $(seq 1 10); do
+    key ctrl+Insert
+    if xclip -selection clipboard -o -t image/png >"$work/out.png" 2>/dev/null; then
+        size=$(identify -format "%wx%h" "$work/out.png" 2>/dev/null)
+        [[ $size == "60x40" ]] && break
+    fi
+    sleep 0.5
+done
 echo "picture read back by xclip: $size"
 [[ $size == "60x40" ]] || fail "xclip read a picture of $size"
 

@@ -145,6 +145,15 @@ protected:
         if (std::system(cmd.c_str()) != 0) return QImage();
         return QImage(QString::fromStdString(stem + "-000.png"));
     }
+    // How many images sheet `page` holds (pdfimages lists two header lines, then one a line).
+    int imagesOn(const std::string& pdf, int page) {
+        const std::string list = dir_ + "/images.txt";
+        const std::string cmd = "pdfimages -list -f " + std::to_string(page) + " -l " +
+                                std::to_string(page) + " '" + pdf + "' > '" + list + "'";
+        if (std::system(cmd.c_str()) != 0) return -1;
+        const std::string text = contents(list);
+        return static_cast<int>(std::count(text.begin(), text.end(), '\n')) - 2;
+    }
     QImage renderPdfPage(const std::string& pdf, int page, int dpi) {
         const std::string stem = dir_ + "/render";
         const std::string cmd = "pdftoppm -png -singlefile -r " + std::to_string(dpi) + " -f " +
@@ -175,6 +184,10 @@ TEST_F(PdfExport, PrintsEverySheetWithTheObjectsWhereThePngHasThem) {
     ASSERT_EQ(run({QUILLSET_PROGRAM, "--export-png", pngs, "--page", "1", file}), 0) << err;
     const QImage png(QString::fromStdString(pngs + "/page-001.png"));
     ASSERT_FALSE(png.isNull());
+    // The rectangle and the marks are paths: no picture of the sheet.
+    if (haveTool("pdfimages")) {
+        EXPECT_EQ(imagesOn(pdf, 1), 0);
+    }
     // At the print resolution every pixel of the sheet is one of the printer's.
     const QImage sheet = renderPdfPage(pdf, 1, 300);
     ASSERT_FALSE(sheet.isNull());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -88,9 +89,13 @@ TEST_F(PrintText, ATextBoxPrintsAsTextAndTheShapesAsPaths) {
     ASSERT_TRUE(std::filesystem::exists(pdf));
     if (!havePoppler()) GTEST_SKIP() << "pdftotext and pdfimages (poppler-utils) are not installed";
     ASSERT_EQ(std::system(("pdftotext '" + pdf + "' '" + pdf + ".txt'").c_str()), 0);
-    const std::string words = contents(pdf + ".txt");
-    EXPECT_NE(words.find("Druckprobe"), std::string::npos) << words;
-    EXPECT_NE(words.find("Kasten"), std::string::npos) << words;
+    // Where pdftotext breaks words depends on how far apart the layout sets the letters; the
+    // letters themselves come in their order.
+    std::string letters = contents(pdf + ".txt");
+    letters.erase(std::remove_if(letters.begin(), letters.end(),
+                                 [](unsigned char c) { return std::isspace(c); }),
+                  letters.end());
+    EXPECT_NE(letters.find("DruckprobeimKasten"), std::string::npos) << letters;
     ASSERT_EQ(std::system(("pdfimages -list '" + pdf + "' > '" + pdf + ".img'").c_str()), 0);
     const std::string list = contents(pdf + ".img");
     // Two header lines and no image.

@@ -122,8 +122,7 @@ protected:
     // How many images the PDF holds (pdfimages lists two header lines, then one per image).
     int images(const std::string& pdf) {
         const std::string list = pdf + ".images";
-        if (std::system(("pdfimages -list '" + pdf + "' > '" + list + "'").c_str()) != 0)
-            return -1;
+        if (std::system(("pdfimages -list '" + pdf + "' > '" + list + "'").c_str()) != 0) return -1;
         const std::string text = contents(list);
         int lines = 0;
         for (char c : text)
@@ -153,15 +152,13 @@ const ShapeCase kShapes[] = {
     {"rectangle", 1, [](HDC dc) { Rectangle(dc, 100, 120, 300, 260); }, 0},
     {"wide-ellipse", 7, [](HDC dc) { Ellipse(dc, 80, 300, 420, 520); }, 0},
     {"round-rectangle", 3, [](HDC dc) { RoundRect(dc, 60, 540, 260, 700, 60, 40); }, 0},
-    {"polygon",
-     1,
+    {"polygon", 1,
      [](HDC dc) {
          const POINT star[] = {{300, 560}, {500, 760}, {300, 760}, {500, 560}};
          Polygon(dc, star, 4);
      },
      0},
-    {"lines",
-     5,
+    {"lines", 5,
      [](HDC dc) {
          MoveToEx(dc, 50, 780, nullptr);
          LineTo(dc, 530, 790);
@@ -169,17 +166,32 @@ const ShapeCase kShapes[] = {
          Polyline(dc, zig, 3);
      },
      0},
-    {"text-and-block",
-     1,
+    {"text-and-block", 1,
      [](HDC dc) {
          label(dc);
          RECT block{350, 40, 500, 60};
          FillRect(dc, &block, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
      },
      0},
+    {"pie", 3, [](HDC dc) { Pie(dc, 100, 100, 400, 300, 400, 100, 100, 200); }, 0},
+    {"chord", 1, [](HDC dc) { Chord(dc, 150, 350, 450, 650, 150, 350, 450, 650); }, 0},
+    {"arc", 5, [](HDC dc) { Arc(dc, 100, 400, 500, 700, 500, 550, 300, 400); }, 0},
+    {"clipped", 3,
+     [](HDC dc) {
+         IntersectClipRect(dc, 120, 140, 260, 330);
+         Ellipse(dc, 50, 50, 400, 400);
+         SelectClipRgn(dc, 0);
+     },
+     0},
+    {"region", 1,
+     [](HDC dc) {
+         HRGN shape = CreateEllipticRgn(100, 100, 300, 250);
+         FillRgn(dc, shape, static_cast<HBRUSH>(GetStockObject(DKGRAY_BRUSH)));
+         DeleteObject(shape);
+     },
+     0},
     // Inverting reads what lies below: the page goes out as its pixels.
-    {"inverted",
-     1,
+    {"inverted", 1,
      [](HDC dc) {
          PatBlt(dc, 100, 100, 200, 200, BLACKNESS);
          SetROP2(dc, R2_NOT);

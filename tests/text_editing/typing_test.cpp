@@ -2,15 +2,20 @@
 // commands, all through the program's own input path.
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "document/document.h"
 #include "document/records.h"
+#include "foundation/blocks.h"
 #include "foundation/date_time.h"
 #include "foundation/units.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/messagebox.h"
 #include "platform/harness/harness.h"
+#include "platform/kernel/global_memory.h"
 #include "platform/user/caret.h"
 #include "platform/user/messages.h"
 #include "platform/user/vkeys.h"
@@ -416,6 +421,73 @@ TEST_F(EditingTest, TypingGivesUpThePageSnapshot) {
     EXPECT_TRUE(UndoAvailable()) << "copying keeps it";
     type("x");
     EXPECT_FALSE(UndoAvailable());
+}
+
+} // namespace
+
+namespace {
+
+std::string textOf(const BYTE* record) {
+    HGLOBAL chars = 0, runs = 0;
+    std::string out;
+    if (text::ExtractText(obj::dataHandle(record), &chars, &runs) && chars) {
+        out = static_cast<const char*>(GlobalLock(chars));
+        GlobalUnlock(chars);
+    }
+    FreeBlock(chars);
+    FreeBlock(runs);
+    return out;
+}
+
+TEST_F(EditingTest, ABoxDrawnWithTheTextBoxToolIsTypedIntoAtOnce) {
+    openWithBox("alt");
+    SendMessage(view_, WM_COMMAND, 3005, 405);
+    runUntilIdle();
+    SelectDocument(view_);
+    const RECT at = DocRectToView(RECT{2000, 10000, 12000, 14000});
+    // The drag's events are handed over one at a time while the tracking loop waits for them.
+    std::deque<std::function<void()>> events{
+        [&] { harness::mouseDown(harness::Button::Left, screenOf(POINT{at.left, at.top})); },
+        [&] {
+            harness::mouseMoveTo(
+                screenOf(POINT{(at.left + at.right) / 2, (at.top + at.bottom) / 2}));
+        },
+        [&] { harness::mouseMoveTo(screenOf(POINT{at.right, at.bottom})); },
+        [&] { harness::mouseUp(harness::Button::Left, screenOf(POINT{at.right, at.bottom})); },
+    };
+    auto next = [&events] {
+        if (events.empty()) return false;
+        auto event = events.front();
+        events.pop_front();
+        event();
+        return true;
+    };
+    harness::advanceClock(1000);
+    harness::setIdleHandler(next);
+    while (next()) runUntilIdle();
+    harness::setIdleHandler(nullptr);
+    harness::runFor(300);
+    SelectDocument(view_);
+    EXPECT_EQ(Doc().tool, 400);
+    type("Neu");
+    SelectDocument(view_);
+    std::vector<std::string> texts;
+    for (BYTE* r = ChainFirst(Doc().currentPage.objects); r; r = ChainNext(r))
+        if (obj::isRecord(r) && obj::type(r) == obj::kTextBox) texts.push_back(textOf(r));
+    EXPECT_EQ(texts, (std::vector<std::string>{"alt", "Neu"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditingTest, ACharacterOutsideTheCodePageBeepsAndIsNotTyped) {
+    openWithBox("");
+    clickAt(0);
+    const size_t beeps = harness::beeps().size();
+    type("a\xce\xa9" "b"); // a, Greek capital omega, b
+    EXPECT_EQ(text(), "ab");
+    EXPECT_EQ(harness::beeps().size(), beeps + 1);
 }
 
 } // namespace
