@@ -12,6 +12,7 @@
 #include "platform/user/update.h"
 #include "platform/user/vkeys.h"
 #include "platform/user/window.h"
+#include "text/chains.h"
 #include "text/editing.h"
 #include "text/layout.h"
 #include "text/storage.h"
@@ -300,7 +301,12 @@ void MoveCaret(int kind, bool shift, bool control) {
     ScrollToCaret(0);
     ActivateText(state);
     ShowCaretPosition();
-    if (!moved) MessageBeep(kBeepDefault);
+    if (moved) return;
+    // At either end of a chained box the caret goes on into the neighbouring box.
+    const bool forward = kind == kCaretRight || kind == kCaretDown;
+    const bool backward = kind == kCaretLeft || kind == kCaretUp;
+    if (!shift && (forward || backward) && FollowChain(state, forward, kFollowCaretKey)) return;
+    MessageBeep(kBeepDefault);
 }
 
 bool TextViewMessage(HWND view, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -14,6 +14,7 @@
 #include "platform/user/instance.h"
 #include "platform/user/messages.h"
 #include "platform/user/window.h"
+#include "text/chains.h"
 #include "text/editing.h"
 #include "text/layout.h"
 #include "text/storage.h"
@@ -69,7 +70,8 @@ void backspace() {
     if (t.selStart == t.selEnd) {
         const LONG p = t.selEnd;
         if (p == 0) {
-            MessageBeep(kBeepDefault);
+            // At the start of a chained box the previous box takes the editing.
+            if (!FollowChain(EditedText(), false, kFollowBackspace)) MessageBeep(kBeepDefault);
             return;
         }
         t.selStart = isCrLfBefore(t, p) ? p - 2 : p - 1;
@@ -83,7 +85,7 @@ void deleteForward() {
     if (t.selStart == t.selEnd) {
         const LONG p = t.selEnd;
         if (p >= t.length) {
-            MessageBeep(kBeepAsterisk);
+            if (!FollowChain(EditedText(), true, kFollowDelete)) MessageBeep(kBeepAsterisk);
             return;
         }
         t.selEnd = isCrLfAt(t, p) ? p + 2 : p + 1;

@@ -1,6 +1,7 @@
 // Text flowing through chains of boxes: on into the next box and back when room is free, across
 // pages, paragraph breaks at box boundaries, deleting chained boxes, growing and following
 // boxes, the overflow mark, and chains that are damaged or cyclic.
+#include "platform/harness/harness.h"
 #include "tests/text_flow/flow_fixture.h"
 
 namespace flowtest {
@@ -353,6 +354,31 @@ TEST_F(Chains, FollowingTheChainWithTheCaretAndBackspace) {
     LONG anchor = -1, caret = -1;
     text::GetSelection(state(a), &anchor, &caret);
     EXPECT_EQ(caret, static_cast<LONG>(lines(1, 2).size()));
+    text::BeginEditing(0);
+}
+
+TEST_F(Chains, TheEditingKeysCrossTheEndsOfAChainedBox) {
+    const LONG a = makeBox(1000, 2, lines(1, 3));
+    const LONG b = makeBox(6000, 2, "");
+    ASSERT_TRUE(text::LinkBoxes(a, b));
+    ASSERT_EQ(textOf(b), "Zeile 3"); // the line that did not fit flowed on
+    const size_t beeps = harness::beeps().size();
+    // The caret at the end of the first box goes on into the next one with the right key.
+    const LONG end = text::TextLength(state(a));
+    text::BeginEditing(state(a));
+    text::SetSelection(state(a), end, end);
+    text::MoveCaret(text::kCaretRight, false, false);
+    EXPECT_EQ(text::EditedText(), state(b));
+    // Left at the start of the second box comes back.
+    text::SetSelection(state(b), 0, 0);
+    text::MoveCaret(text::kCaretLeft, false, false);
+    EXPECT_EQ(text::EditedText(), state(a));
+    EXPECT_EQ(harness::beeps().size(), beeps);
+    // With no box before, the key beeps.
+    text::SetSelection(state(a), 0, 0);
+    text::MoveCaret(text::kCaretLeft, false, false);
+    EXPECT_EQ(text::EditedText(), state(a));
+    EXPECT_EQ(harness::beeps().size(), beeps + 1);
     text::BeginEditing(0);
 }
 
