@@ -11,58 +11,10 @@ program=$1
 work=$2
 suppressions=${3:-}
 
-for tool in Xvfb openbox xdotool setxkbmap import; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed (tools/install-deps --tests installs it)"
-        exit 77
-    fi
-done
+. "$(dirname "$0")/x_session.sh"
+require_tools Xvfb openbox xdotool setxkbmap import
+start_x_session 1024x768x24
 
-rm -rf "$work"
-mkdir -p "$work/config"
-export QUILLSET_CONFIG_DIR="$work/config"
-export QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
-export LSAN_OPTIONS="suppressions=$suppressions:${LSAN_OPTIONS:-}"
-
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    import -window root "$work/failure.png" 2>/dev/null && echo "screen: $work/failure.png"
-    exit 1
-}
-
-# A free display: the server writes the number it took.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 1 100); do
-    [[ -s "$work/display" ]] && break
-    sleep 0.1
-done
-number=$(head -n1 "$work/display")
-[[ -n "$number" ]] || fail "Xvfb did not start"
-export DISPLAY=":$number"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-setxkbmap de || fail "setxkbmap de"
-sleep 1
-
-# Waits until a window with exactly this title is mapped; prints its id.
-window_named() {
-    local title=$1 id
-    for _ in $(seq 1 400); do
-        id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1)
-        if [[ -n "$id" ]]; then echo "$id"; return 0; fi
-        sleep 0.2
-    done
-    return 1
-}
 window_gone() {
     local title=$1
     for _ in $(seq 1 100); do

@@ -12,77 +12,9 @@ program=$1
 work=$2
 suppressions=${3:-}
 
-for tool in Xvfb openbox xdotool setxkbmap import convert xclip; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
-
-rm -rf "$work"
-mkdir -p "$work/config"
-export QUILLSET_CONFIG_DIR="$work/config"
-export QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
-export LSAN_OPTIONS="suppressions=$suppressions:${LSAN_OPTIONS:-}"
-
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    import -window root "$work/failure.png" 2>/dev/null && echo "screen: $work/failure.png"
-    exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 1 100); do
-    [[ -s "$work/display" ]] && break
-    sleep 0.1
-done
-number=$(head -n1 "$work/display")
-[[ -n "$number" ]] || fail "Xvfb did not start"
-export DISPLAY=":$number"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-setxkbmap de || fail "setxkbmap de"
-sleep 1
-
-window_named() {
-    local title=$1 id
-    for _ in $(seq 1 400); do
-        id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1)
-        if [[ -n "$id" ]]; then
-            echo "$id"
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
-}
-
-pixel() {
-    import -window root "$work/probe.png" 2>/dev/null
-    convert "$work/probe.png" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:
-}
-
-drag() {
-    local x0=$1 y0=$2 x1=$3 y1=$4 i
-    xdotool mousemove "$x0" "$y0"
-    sleep 0.2
-    xdotool mousedown 1
-    for i in 1 2 3 4 5 6 7 8; do
-        xdotool mousemove $((x0 + (x1 - x0) * i / 8)) $((y0 + (y1 - y0) * i / 8))
-        sleep 0.05
-    done
-    xdotool mouseup 1
-    sleep 0.7
-}
+. "$(dirname "$0")/../e2e/x_session.sh"
+require_tools Xvfb openbox xdotool setxkbmap import convert xclip
+start_x_session 1280x800x24
 
 # How many pixels of the region WxH+X+Y of a screenshot are (nearly) black, or red.
 count() {
