@@ -191,6 +191,28 @@ void registerObjectTypes() {
     RegisterBitmapObjects();
 }
 
+// The work without windows (exports, resaving): Qt on its offscreen platform, the object types
+// registered. False, with the message shown, when Qt cannot start.
+bool startBatch(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+#ifdef QUILLSET_SOURCE_DATA_DIR
+    kernel::setBuiltInDataFolder(QUILLSET_SOURCE_DATA_DIR);
+#endif
+    if (!platform::initialise(argc, argv)) {
+        std::fprintf(stderr, "quillset: Qt kann nicht gestartet werden.\n");
+        return false;
+    }
+    registerObjectTypes();
+    return true;
+}
+
+// A named file must be readable; no file (a new document) is fine.
+bool readableOrNone(const std::string& file) {
+    if (file.empty() || access(file.c_str(), R_OK) == 0) return true;
+    std::fprintf(stderr, "quillset: Die Datei %s kann nicht gelesen werden.\n", file.c_str());
+    return false;
+}
+
 // Renders the document through the view's painter into PNG files, without windows or a display,
 // and without handing over to a running program.
 int exportPng(const Arguments& args, int argc, char** argv) {
@@ -198,20 +220,8 @@ int exportPng(const Arguments& args, int argc, char** argv) {
         std::fprintf(stderr, "quillset: Seitennummern beginnen mit 1.\n");
         return 1;
     }
-    if (!args.file.empty() && access(args.file.c_str(), R_OK) != 0) {
-        std::fprintf(stderr, "quillset: Die Datei %s kann nicht gelesen werden.\n",
-                     args.file.c_str());
-        return 1;
-    }
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-#ifdef QUILLSET_SOURCE_DATA_DIR
-    kernel::setBuiltInDataFolder(QUILLSET_SOURCE_DATA_DIR);
-#endif
-    if (!platform::initialise(argc, argv)) {
-        std::fprintf(stderr, "quillset: Qt kann nicht gestartet werden.\n");
-        return 1;
-    }
-    registerObjectTypes();
+    if (!readableOrNone(args.file)) return 1;
+    if (!startBatch(argc, argv)) return 1;
     OpenDocumentForBatch(args.file);
     PngExport request;
     request.folder = args.exportFolder;
@@ -230,20 +240,8 @@ int exportPng(const Arguments& args, int argc, char** argv) {
 // Prints the document through the print job into a PDF file, without windows or a display,
 // and without handing over to a running program.
 int exportPdf(const Arguments& args, int argc, char** argv) {
-    if (!args.file.empty() && access(args.file.c_str(), R_OK) != 0) {
-        std::fprintf(stderr, "quillset: Die Datei %s kann nicht gelesen werden.\n",
-                     args.file.c_str());
-        return 1;
-    }
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-#ifdef QUILLSET_SOURCE_DATA_DIR
-    kernel::setBuiltInDataFolder(QUILLSET_SOURCE_DATA_DIR);
-#endif
-    if (!platform::initialise(argc, argv)) {
-        std::fprintf(stderr, "quillset: Qt kann nicht gestartet werden.\n");
-        return 1;
-    }
-    registerObjectTypes();
+    if (!readableOrNone(args.file)) return 1;
+    if (!startBatch(argc, argv)) return 1;
     OpenDocumentForBatch(args.file);
     PdfExport request;
     request.path = args.pdfPath;
@@ -263,12 +261,7 @@ int exportPdf(const Arguments& args, int argc, char** argv) {
 // Opens and saves a document through the program's own reader and save path, every page
 // written anew, without windows or a display.
 int resaveDocument(const Arguments& args, int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (!platform::initialise(argc, argv)) {
-        std::fprintf(stderr, "quillset: Qt kann nicht gestartet werden.\n");
-        return 1;
-    }
-    registerObjectTypes();
+    if (!startBatch(argc, argv)) return 1;
     std::vector<LONG> unreadable;
     bool isDocument = false;
     FileWriteResult result =

@@ -6,6 +6,7 @@
 #include "platform/gdi/dc.h"
 #include "shapes/ellipse_plotter.h"
 #include "shapes/pens_brushes.h"
+#include "shapes/shape_common.h"
 #include "shapes/shape_geometry.h"
 #include "shapes/shape_handlers.h"
 
@@ -56,10 +57,7 @@ LONG EllipseShapeMessage(BYTE* record, WORD message, WORD arg, void* data) {
         paint(record);
         return 0;
     case objmsg::Created:
-        obj::setFlagsA(record, obj::flagsA(record) | obj::kFrameHandles);
-        obj::setFlagsB(record, obj::flagsB(record) | obj::kRotatable);
-        if (obj::type(record) == obj::kFilledEllipse)
-            obj::setStyle(record, CurrentDrawingAttributes().fillStyle);
+        StartNewShape(record, true, obj::type(record) == obj::kFilledEllipse);
         return 0;
     case objmsg::SetBounds:
         if (data) obj::setBounds(record, RectFrom(data));

@@ -131,11 +131,9 @@ LONG PieShapeMessage(BYTE* record, WORD message, WORD arg, void* data) {
     case objmsg::GetHandlePoints:
         return handlePoints(record, data);
     case objmsg::Created:
-        obj::setFlagsA(record, obj::flagsA(record) | obj::kFrameHandles);
-        obj::setFlagsB(record, obj::flagsB(record) | obj::kRotatable);
+        StartNewShape(record, true, true); // every pie takes the fill style
         // Without memory for the angle block the pie draws as an ellipse outline.
         obj::setDataHandle(record, arg ? static_cast<HGLOBAL>(arg) : NewPair(kNewStart, kNewEnd));
-        obj::setStyle(record, CurrentDrawingAttributes().fillStyle);
         return 0;
     case objmsg::SetBounds:
         if (data) obj::setBounds(record, RectFrom(data));

@@ -107,12 +107,10 @@ LONG RoundRectShapeMessage(BYTE* record, WORD message, WORD arg, void* data) {
     case objmsg::GetHandlePoints:
         return handlePoints(record, data);
     case objmsg::Created:
-        obj::setFlagsA(record, obj::flagsA(record) | obj::kFrameHandles);
+        StartNewShape(record, false, obj::type(record) == obj::kFilledRoundRect);
         // Without memory for the corner block the shape draws with square corners.
         obj::setDataHandle(record,
                            arg ? static_cast<HGLOBAL>(arg) : NewPair(kNewCorner, kNewCorner));
-        if (obj::type(record) == obj::kFilledRoundRect)
-            obj::setStyle(record, CurrentDrawingAttributes().fillStyle);
         return 0;
     case objmsg::SetBounds:
         if (data) obj::setBounds(record, RectFrom(data));

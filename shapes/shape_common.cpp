@@ -96,4 +96,10 @@ POINT TrackHandle(POINT start, const std::function<void(POINT)>& step, bool* mov
     return last;
 }
 
+void StartNewShape(BYTE* record, bool rotatable, bool filled) {
+    obj::setFlagsA(record, obj::flagsA(record) | obj::kFrameHandles);
+    if (rotatable) obj::setFlagsB(record, obj::flagsB(record) | obj::kRotatable);
+    if (filled) obj::setStyle(record, CurrentDrawingAttributes().fillStyle);
+}
+
 } // namespace shape

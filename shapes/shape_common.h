@@ -42,4 +42,8 @@ inline POINT FromScreenPoint(const ScreenPoint& p) {
     return POINT{p.x, p.y};
 }
 
+// What every new shape of the framed kinds takes on creation: frame handles, optionally the
+// right to be rotated, and the current fill style when it is of its filled type.
+void StartNewShape(BYTE* record, bool rotatable, bool filled);
+
 } // namespace shape
