@@ -289,8 +289,8 @@ LRESULT dispatch(HWND view, UINT id, LPARAM lParam) {
     if (ToolWindowCommand(id, lParam)) return 0;
     // The format commands and the font entries work on the text being edited; the colour
     // command goes on to the selected objects when no text is edited.
-    // The chain popup of a text box's corner and the run-around marks of objects.
-    if (text::ChainCommand(id) || text::RunAroundSelectionCommand(id)) return 0;
+    // The chain popup of a text box's corner.
+    if (text::ChainCommand(id)) return 0;
     if (text::FormatCommand(id) || text::ChooseFontEntry(id)) return 0;
     DrawingAttributeCommand(id);
     return 0;

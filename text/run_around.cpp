@@ -17,10 +17,6 @@
 namespace text {
 namespace {
 
-constexpr UINT kCmdAvoid = 252;
-constexpr UINT kCmdNeutral = 253;
-constexpr UINT kCmdFill = 255;
-
 HGLOBAL g_page = 0;
 bool g_pageSet = false;
 
@@ -280,58 +276,6 @@ void InstallRunAround() {
 void SetRunAroundPage(HGLOBAL objects) {
     g_page = objects;
     g_pageSet = objects != 0;
-}
-
-bool RunAroundCommand(BYTE* record, UINT id) {
-    if (!record) return false;
-    BYTE a = obj::flagsA(record), b = obj::flagsB(record);
-    const bool interacts = (b & obj::kTextInteracts) != 0;
-    const bool avoid = interacts && (a & obj::kRunAroundVariant);
-    switch (id) {
-    case kCmdAvoid:
-        if (avoid) {
-            a &= static_cast<BYTE>(~obj::kRunAroundVariant);
-            b &= static_cast<BYTE>(~obj::kTextInteracts);
-        } else {
-            a |= obj::kRunAroundVariant;
-            b |= obj::kTextInteracts;
-        }
-        break;
-    case kCmdNeutral:
-        a &= static_cast<BYTE>(~obj::kRunAroundVariant);
-        b &= static_cast<BYTE>(~obj::kTextInteracts);
-        break;
-    case kCmdFill:
-        a &= static_cast<BYTE>(~obj::kRunAroundVariant);
-        if (interacts && !avoid)
-            b &= static_cast<BYTE>(~obj::kTextInteracts);
-        else
-            b |= obj::kTextInteracts;
-        break;
-    default:
-        return false;
-    }
-    obj::setFlagsA(record, a);
-    obj::setFlagsB(record, b);
-    MarkChanged();
-    const RECT bounds = rotatedBounds(record);
-    RelayoutBoxesUnder(bounds, bounds);
-    return true;
-}
-
-bool RunAroundSelectionCommand(UINT id) {
-    if (id != kCmdAvoid && id != kCmdNeutral && id != kCmdFill) return false;
-    std::vector<LONG> ids;
-    for (BYTE* r = ChainFirst(Doc().currentPage.objects); r; r = ChainNext(r))
-        if (obj::isRecord(r) && (obj::flagsA(r) & obj::kSelected)) ids.push_back(obj::id(r));
-    for (LONG selected : ids)
-        for (BYTE* r = ChainFirst(Doc().currentPage.objects); r; r = ChainNext(r))
-            if (obj::isRecord(r) && obj::id(r) == selected) {
-                RunAroundCommand(r, id);
-                break;
-            }
-    if (Doc().viewWindow) InvalidateRect(Doc().viewWindow, nullptr, FALSE);
-    return true;
 }
 
 void RelayoutBoxesUnder(const RECT& oldBounds, const RECT& newBounds) {

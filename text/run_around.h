@@ -64,11 +64,6 @@ void InstallRunAround();
 // out; 0 returns to the current page.
 void SetRunAroundPage(HGLOBAL objects);
 
-// The object commands: 252 "Text Umfließ O&bjekt", 253 "Te&xt Neutrales Objekt" and 255 (fill)
-// on one record; boxes under the object are laid out again. False for other ids.
-bool RunAroundCommand(BYTE* record, UINT id);
-// The same commands for every selected object of the current page; false for other ids.
-bool RunAroundSelectionCommand(UINT id);
 // After an object moved, changed size or changed its marks: every text box of the current page
 // that lies over the old or the new rectangle loses its layout short-cut, is laid out again,
 // flows and is redrawn.

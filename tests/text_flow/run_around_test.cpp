@@ -5,6 +5,7 @@
 
 #include "tests/text_flow/flow_fixture.h"
 #include "text/run_around.h"
+#include "view/object_commands.h"
 
 namespace flowtest {
 namespace {
@@ -235,36 +236,29 @@ TEST_F(RunAround, TextFlowingOntoAnotherPageGoesRoundThatPagesObjects) {
     EXPECT_GT(cases[1].kept, 0);
 }
 
-TEST_F(RunAround, TheCommandsSetAndCycleTheMarks) {
-    enum Marks { kNone, kFill, kAvoid };
-    struct Case {
-        Marks before;
-        UINT command;
-        Marks after;
-    };
-    const Case cases[] = {
-        {kNone, 252, kAvoid}, {kAvoid, 252, kNone}, {kFill, 252, kAvoid}, {kAvoid, 253, kNone},
-        {kFill, 253, kNone},  {kNone, 255, kFill},  {kFill, 255, kNone},  {kAvoid, 255, kFill},
-    };
-    BYTE* r = shape(obj::kRectangle, RECT{0, 0, 500, 500}, false);
-    auto set = [&](Marks m) {
-        obj::setFlagsA(r, m == kAvoid ? obj::kRunAroundVariant : 0);
-        obj::setFlagsB(r, m == kNone ? 0 : obj::kTextInteracts);
-    };
-    auto marks = [&] {
-        if (!(obj::flagsB(r) & obj::kTextInteracts))
-            return (obj::flagsA(r) & 0x08) ? -1 : int(kNone);
-        return (obj::flagsA(r) & obj::kRunAroundVariant) ? int(kAvoid) : int(kFill);
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(::testing::Message() << k.before << " " << k.command);
-        set(k.before);
-        EXPECT_TRUE(text::RunAroundCommand(r, k.command));
-        EXPECT_EQ(marks(), k.after);
-    }
-    set(kFill);
-    EXPECT_FALSE(text::RunAroundCommand(r, 254));
-    EXPECT_EQ(marks(), kFill);
+// The object commands 252 and 253 lay out again the boxes under the object: the text goes
+// round the marked rectangle and returns when it is neutral again.
+TEST_F(RunAround, TheMarkCommandsLayOutTheTextUnderTheObject) {
+    SetTextReflowHook(text::RelayoutBoxesUnder);
+    const LONG box = makeBox(1000, 12, words(120));
+    flow(box);
+    const RECT over{1000, 1000, 11000, 1000 + linesHigh(3)};
+    BYTE* r = shape(obj::kRectangle, over, false);
+    obj::setFlagsB(r, 0); // neutral: the text ignores it
+    obj::setFlagsA(r, obj::kSelected);
+    text::RelayoutBoxesUnder(over, over);
+    EXPECT_EQ(linesOf(box).front().left, 0);
+
+    SetRunAround(objcmd::kRunAround);
+    EXPECT_TRUE(obj::flagsB(r) & obj::kTextInteracts);
+    EXPECT_TRUE(obj::flagsA(r) & obj::kRunAroundVariant);
+    const LONG clear = std::lround((11000 + text::kRunAroundMargin - 1000) * 0.03);
+    EXPECT_GE(linesOf(box).front().left, clear);
+
+    SetRunAround(objcmd::kNeutral);
+    EXPECT_FALSE(obj::flagsB(r) & obj::kTextInteracts);
+    EXPECT_EQ(linesOf(box).front().left, 0);
+    SetTextReflowHook(nullptr);
 }
 
 } // namespace
