@@ -1,6 +1,8 @@
 #include "platform/user/application.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QSessionManager>
 #include <cstdlib>
 
@@ -42,6 +44,16 @@ void askToEndSession(QSessionManager& manager) {
     if (!allowed) manager.cancel();
 }
 
+// The program speaks German whatever the desktop's language, so the parts Qt draws itself
+// (the file dialogs' columns and places, the edit fields' context menus) speak it too. Without
+// Qt's translation files they stay English.
+void installQtGerman() {
+    static QTranslator translator;
+    if (translator.load(QStringLiteral("qtbase_de"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&translator);
+}
+
 } // namespace
 
 bool initialise(int& argc, char** argv) {
@@ -56,6 +68,7 @@ bool initialise(int& argc, char** argv) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     app() = new QApplication(argc, argv);
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    installQtGerman();
     QObject::connect(app(), &QGuiApplication::commitDataRequest, askToEndSession);
     return true;
 }
