@@ -53,9 +53,12 @@ const char kHelp[] =
     "      --export-pdf AUS.pdf [DATEI]\n"
     "                       DATEI über den Druck in die PDF-Datei AUS.pdf drucken, jede\n"
     "                       gedruckte Blatt (auch Bandseiten und Farbauszüge) eine PDF-Seite\n"
-    "      --pages A-B      nur die Seiten A bis B drucken (mit --export-pdf)\n"
+    "      --print-to DRUCKER [DATEI]\n"
+    "                       DATEI über den Druck auf der CUPS-Warteschlange DRUCKER drucken,\n"
+    "                       auf dem Papier des Dokuments\n"
+    "      --pages A-B      nur die Seiten A bis B drucken (mit --export-pdf, --print-to)\n"
     "      --separations    farbsepariert drucken: je Seite Cyan, Magenta, Gelb und Schwarz\n"
-    "                       als Graustufen mit Passkreuzen (mit --export-pdf)\n"
+    "                       als Graustufen mit Passkreuzen (mit --export-pdf, --print-to)\n"
     "      --resave EIN AUS das Dokument EIN öffnen und mit allen Seiten neu geschrieben als\n"
     "                       AUS sichern; nicht lesbare Seiten werden ausgelassen und gemeldet\n"
     "\n"
@@ -73,6 +76,8 @@ struct Arguments {
     bool resave = false;
     bool exportPdf = false;
     std::string pdfPath;
+    bool printTo = false;
+    std::string queue;
     long firstPage = 0;
     long lastPage = 0;
     bool pagesGiven = false;
@@ -128,6 +133,12 @@ Arguments parseArguments(int argc, char** argv) {
                 args.pdfPath = argv[++i];
             else
                 args.error = "--export-pdf braucht eine Datei";
+        } else if (!optionsEnded && arg == "--print-to") {
+            args.printTo = true;
+            if (i + 1 < argc)
+                args.queue = argv[++i];
+            else
+                args.error = "--print-to braucht einen Drucker";
         } else if (!optionsEnded && arg == "--pages") {
             args.pagesGiven = true;
             if (i + 1 >= argc || !parsePageRange(argv[i + 1], args.firstPage, args.lastPage))
@@ -258,6 +269,27 @@ int exportPdf(const Arguments& args, int argc, char** argv) {
     return 0;
 }
 
+// Prints the document through the print job onto a CUPS queue, without windows or a display,
+// and without handing over to a running program.
+int printToQueue(const Arguments& args, int argc, char** argv) {
+    if (!readableOrNone(args.file)) return 1;
+    if (!startBatch(argc, argv)) return 1;
+    OpenDocumentForBatch(args.file);
+    QueuePrint request;
+    request.queue = args.queue;
+    request.firstPage = args.firstPage;
+    request.lastPage = args.lastPage;
+    request.separations = args.separations;
+    std::string error;
+    bool ok = PrintPagesToQueue(request, error);
+    platform::shutdown();
+    if (!ok) {
+        std::fprintf(stderr, "quillset: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 // Opens and saves a document through the program's own reader and save path, every page
 // written anew, without windows or a display.
 int resaveDocument(const Arguments& args, int argc, char** argv) {
@@ -299,9 +331,18 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (args.resave) return resaveDocument(args, argc, argv);
-    if ((args.pagesGiven || args.separations) && !args.exportPdf) {
-        std::fprintf(stderr, "quillset: --pages und --separations gelten nur mit --export-pdf\n");
+    if ((args.pagesGiven || args.separations) && !args.exportPdf && !args.printTo) {
+        std::fprintf(stderr, "quillset: --pages und --separations gelten nur mit --export-pdf "
+                             "und --print-to\n");
         return kUsageError;
+    }
+    if (args.printTo) {
+        if (args.exportPdf || args.exportPng) {
+            std::fprintf(stderr, "quillset: --print-to schließt --export-pdf und --export-png "
+                                 "aus\n");
+            return kUsageError;
+        }
+        return printToQueue(args, argc, argv);
     }
     if (args.exportPdf) {
         if (args.exportPng) {

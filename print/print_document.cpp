@@ -5,6 +5,7 @@
 
 #include "document/document.h"
 #include "document/page_file.h"
+#include "document/pages.h"
 #include "document/paint_context.h"
 #include "document/records.h"
 #include "foundation/blocks.h"
@@ -163,9 +164,23 @@ PageRecord enterForPrinting(LONG number) {
     return before;
 }
 
+// The page's own number in its fields and those of its master pages, as a single page shows
+// them (no spread partner, no right half).
+void refreshFieldsAlone() {
+    DocumentRecord& d = Doc();
+    const WORD pageMode = d.pageMode;
+    const HGLOBAL partnerLinks = d.partnerLinks;
+    d.pageMode = doc::kNoPages;
+    d.partnerLinks = 0;
+    RefreshPageFields(false);
+    d.pageMode = pageMode;
+    d.partnerLinks = partnerLinks;
+}
+
 int printPage(const PrintJobRequest& r, const PrinterScale& scale, LONG number) {
     DocumentRecord& d = Doc();
     const PageRecord before = enterForPrinting(number);
+    refreshFieldsAlone();
     const WORD pageMode = d.pageMode;
     d.pageMode = doc::kNoPages; // the extent of the page's records alone
     const RECT extent = ViewExtent();
@@ -221,6 +236,8 @@ PrintJobResult RunPrintJob(const PrintJobRequest& r) {
         if (r.onPage) r.onPage(page);
         result.sheets += printPage(r, scale, page);
     }
+    // The fields show the current page's numbers again.
+    if (!r.pages.empty()) RefreshPageFields(false);
     Doc().docFlags = static_cast<BYTE>(Doc().docFlags & ~doc::kPrinting);
     result.aborted = g_job.abort;
     EndDoc(r.printer); // an aborted job ends its document too
@@ -229,31 +246,70 @@ PrintJobResult RunPrintJob(const PrintJobRequest& r) {
 }
 
 std::vector<LONG> OrdinaryPageNumbers() {
-    const DocumentRecord& d = Doc();
+    // The pages of the file, of the cache and the current page: pages added since the last
+    // save (or in a document never saved) print too.
     std::vector<LONG> pages;
-    std::vector<fileformat::IndexEntry> entries;
-    if (d.path[0] && (d.docFlags & doc::kDocumentFormat) && ReadPageIndex(d.path.data(), entries))
-        for (const fileformat::IndexEntry& e : entries)
-            if (e.page > 0) pages.push_back(e.page);
+    ForEachPageRecord(
+        [](PageRecord& page, void* context) {
+            if (page.number > 0) static_cast<std::vector<LONG>*>(context)->push_back(page.number);
+            return false;
+        },
+        &pages);
     if (pages.empty()) pages.push_back(1);
     std::sort(pages.begin(), pages.end());
     pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
     return pages;
 }
 
+namespace {
+
+// The ordinary pages from `first` to `last` (0..0: all of them); empty, with the message, when
+// none lies there.
+std::vector<LONG> batchPages(LONG first, LONG last, std::string& error) {
+    std::vector<LONG> pages = OrdinaryPageNumbers();
+    if (first == 0 && last == 0) return pages;
+    const LONG from = std::min(first, last);
+    const LONG to = std::max(first, last);
+    std::erase_if(pages, [&](LONG p) { return p < from || p > to; });
+    if (pages.empty())
+        error =
+            "Die Seiten " + std::to_string(from) + " bis " + std::to_string(to) + " gibt es nicht.";
+    return pages;
+}
+
+// Runs a job without dialogs on `printer` (deleted afterwards); `failure` is the message when
+// it cannot start or breaks off.
+bool printBatch(HDC printer, std::vector<LONG> pages, const std::string& output, bool separations,
+                const std::string& failure, std::string& error) {
+    const DocumentRecord& d = Doc();
+    PrintJobRequest job;
+    job.printer = printer;
+    job.pages = std::move(pages);
+    job.name = d.title[0] ? d.title.data() : d.path.data();
+    job.output = output;
+    if (separations) {
+        job.flags = printflag::kSeparation;
+        if (Separation().blackGeneration < 0) Separation() = DefaultSeparation();
+    }
+    const PrintJobResult result = RunPrintJob(job);
+    DeleteDC(printer);
+    if (!result.started || result.aborted) {
+        error = failure;
+        return false;
+    }
+    if (result.sheets == 0) {
+        error = "Auf den gewählten Seiten ist nichts zu drucken.";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool ExportPagesAsPdf(const PdfExport& request, std::string& error) {
     const DocumentRecord& d = Doc();
-    std::vector<LONG> pages = OrdinaryPageNumbers();
-    if (request.firstPage != 0 || request.lastPage != 0) {
-        const LONG from = std::min(request.firstPage, request.lastPage);
-        const LONG to = std::max(request.firstPage, request.lastPage);
-        std::erase_if(pages, [&](LONG p) { return p < from || p > to; });
-        if (pages.empty()) {
-            error = "Die Seiten " + std::to_string(from) + " bis " + std::to_string(to) +
-                    " gibt es nicht.";
-            return false;
-        }
-    }
+    std::vector<LONG> pages = batchPages(request.firstPage, request.lastPage, error);
+    if (pages.empty()) return false;
     DEVMODE dm{};
     dm.dmFields = DM_PAPERLENGTH | DM_PAPERWIDTH | DM_ORIENTATION | DM_PRINTQUALITY;
     dm.dmPaperWidth = static_cast<std::int16_t>((d.pageRect.right - d.pageRect.left) / 10);
@@ -265,20 +321,34 @@ bool ExportPagesAsPdf(const PdfExport& request, std::string& error) {
         error = "Der PDF-Drucker steht nicht zur Verfügung.";
         return false;
     }
-    PrintJobRequest job;
-    job.printer = printer;
-    job.pages = pages;
-    job.name = d.title[0] ? d.title.data() : d.path.data();
-    job.output = request.path;
-    if (request.separations) {
-        job.flags = printflag::kSeparation;
-        if (Separation().blackGeneration < 0) Separation() = DefaultSeparation();
+    return printBatch(printer, std::move(pages), request.path, request.separations,
+                      "Die Datei " + request.path + " kann nicht geschrieben werden.", error);
+}
+
+bool PrintPagesToQueue(const QueuePrint& request, std::string& error) {
+    const DocumentRecord& d = Doc();
+    std::vector<LONG> pages = batchPages(request.firstPage, request.lastPage, error);
+    if (pages.empty()) return false;
+    // The queue is asked for the document's paper by its code where it has one, else by its
+    // size as the paper is fed, turned by the orientation.
+    DEVMODE dm{};
+    const LONG w = (d.pageRect.right - d.pageRect.left) / 10;
+    const LONG h = (d.pageRect.bottom - d.pageRect.top) / 10;
+    if (d.paperCode != 0 && d.paperCode != static_cast<WORD>(DMPAPER_USER)) {
+        dm.dmFields = DM_PAPERSIZE;
+        dm.dmPaperSize = static_cast<std::int16_t>(d.paperCode);
+    } else {
+        dm.dmFields = DM_PAPERLENGTH | DM_PAPERWIDTH;
+        dm.dmPaperWidth = static_cast<std::int16_t>(std::min(w, h));
+        dm.dmPaperLength = static_cast<std::int16_t>(std::max(w, h));
     }
-    const PrintJobResult result = RunPrintJob(job);
-    DeleteDC(printer);
-    if (!result.started || result.aborted) {
-        error = "Die Datei " + request.path + " kann nicht geschrieben werden.";
+    dm.dmFields |= DM_ORIENTATION;
+    dm.dmOrientation = w >= h ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    HDC printer = CreateDC("CUPS", request.queue.c_str(), nullptr, &dm);
+    if (!printer) {
+        error = "Den Drucker " + request.queue + " gibt es nicht.";
         return false;
     }
-    return true;
+    return printBatch(printer, std::move(pages), {}, request.separations,
+                      "Der Drucker " + request.queue + " nimmt den Auftrag nicht an.", error);
 }

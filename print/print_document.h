@@ -52,3 +52,14 @@ struct PdfExport {
     int dpi = 300;
 };
 bool ExportPagesAsPdf(const PdfExport& request, std::string& error);
+
+// `quillset --print-to`: prints pages of the current document onto a CUPS queue, on the
+// document's paper, as the print job does without its dialogs. Pages 0..0 mean every ordinary
+// page. False with a message.
+struct QueuePrint {
+    std::string queue;
+    LONG firstPage = 0;
+    LONG lastPage = 0;
+    bool separations = false;
+};
+bool PrintPagesToQueue(const QueuePrint& request, std::string& error);

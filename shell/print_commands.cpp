@@ -21,6 +21,7 @@
 #include "shell/page_commands.h"
 #include "shell/show_message.h"
 #include "shell/subsystem_calls.h"
+#include "text/editing.h"
 #include "ui/sidebar/page_sidebar.h"
 #include "view/busy_cursor.h"
 #include "view/view_layout.h"
@@ -159,7 +160,11 @@ PrintDocumentInfo documentInfo() {
     const std::vector<LONG> pages = OrdinaryPageNumbers();
     PrintDocumentInfo info;
     info.firstPage = pages.front();
-    info.lastPage = std::max(pages.back(), std::max<LONG>(Doc().currentPage.number, 1));
+    // A spread's right-hand page is part of the working copy until it is left.
+    const LONG shown =
+        Doc().currentPage.number +
+        (Doc().pageMode == doc::kDoublePages && Doc().currentPage.number > 0 ? 1 : 0);
+    info.lastPage = std::max(pages.back(), std::max<LONG>(shown, 1));
     info.currentPage = Doc().currentPage.number;
     info.facingPages = Doc().pageMode == doc::kDoublePages;
     return info;
@@ -194,8 +199,17 @@ void runJob(HWND view, PRINTDLG& pd, PrintRange range) {
     // The job prints pages as they are stored: the working copy goes into the store first.
     const LONG page = Doc().currentPage.number;
     LeavePage(PartnerOffset(page));
-    RunPrintJob(job);
+    const PrintJobResult result = RunPrintJob(job);
+    // Nothing on the chosen pages: no sheet came out, and no empty file was left.
+    if (result.started && !result.aborted && result.sheets == 0) MessageBeep(1);
     EnterPage(page, PartnerOffset(LeftPageOf(page)));
+    // The edited box was laid out at the printer's scale last: its screen box and caret go
+    // back to the view's before the caret shows again.
+    const HGLOBAL edited = text::EditedText();
+    if (edited && text::RecordOfText(edited)) {
+        text::SyncTextGeometry(edited);
+        text::UpdateCaretGeometry();
+    }
     if (g_abortDialog) DestroyWindow(g_abortDialog);
     g_abortDialog = 0;
     ResetBusyCursor();

@@ -1,9 +1,11 @@
 // Pages per second of `quillset --export-pdf` (the print job at 300 dpi into a PDF) beside
-// `quillset --export-png` (the view's painter at 100 %) on the same document: on every page 30
-// rectangles and ellipses in several colours and a 480 x 360 true-colour picture. Both figures
-// include the program's start; the PDF's size is reported too.
+// `quillset --export-png` (the view's painter at 100 %) on the same document: on every page a
+// text box with a paragraph of some 80 words, 30 rectangles and ellipses in several colours and
+// a 480 x 360 true-colour picture. Both figures include the program's start; the PDF's size is
+// reported too, and whether its text came out as text.
 //   bench_print [PAGES]
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,9 @@
 #include "foundation/blocks.h"
 #include "pictures/dib.h"
 #include "platform/kernel/global_memory.h"
+#include "platform/user/application.h"
+#include "text/storage.h"
+#include "text/text_box_tool.h"
 
 namespace {
 
@@ -52,14 +57,40 @@ HGLOBAL picture(int seed) {
     return dib;
 }
 
+constexpr const char* kParagraph =
+    "Seite %d. Ein Absatz im Blocksatz, wie ihn ein Satzprogramm auf jeder Seite setzt: "
+    "Zeilen werden gemessen, umbrochen und Wort f\xFCr Wort an ihre Stelle gebracht, damit "
+    "das Papier dieselben Zeilen zeigt wie der Bildschirm. Dazu kommen Rechtecke, Ellipsen "
+    "und ein Bild, die zusammen eine typische Seite einer Zeitschrift oder eines Prospekts "
+    "ergeben, mit genug Text, dass Schriften eingebettet und Zeichen gesetzt werden m\xFCssen.";
+
+// A text box with a paragraph as the program makes one: created on the working page by its
+// handler, then filled. The page takes the working page's objects over.
+void addTextBox(PageRecord& p, int number) {
+    DocumentRecord& d = Doc();
+    d.currentPage = PageRecord{};
+    d.currentPage.number = p.number;
+    d.nextObjectId = 100000 * (number + 1);
+    CreateObject(obj::kTextBox, RECT{1000, 500, 15000, 6500}, 0, 0);
+    BYTE* box = ChainLast(d.currentPage.objects);
+    if (box && obj::dataHandle(box)) {
+        char text[1024];
+        std::snprintf(text, sizeof text, kParagraph, number);
+        text::ReplaceSelection(obj::dataHandle(box), text, 0, text::kReplaceQuiet);
+    }
+    p.objects = d.currentPage.objects;
+    d.currentPage = PageRecord{};
+}
+
 std::string writeDocument(const std::string& dir, int pageCount, std::vector<PageRecord>& pages) {
     std::mt19937 random(11);
-    std::uniform_int_distribution<LONG> x(0, 14000), y(0, 22000), size(500, 3000);
+    std::uniform_int_distribution<LONG> x(0, 14000), y(7000, 22000), size(500, 3000);
     pages.resize(static_cast<size_t>(pageCount));
     LONG id = 1;
     for (int n = 0; n < pageCount; ++n) {
         PageRecord& p = pages[static_cast<size_t>(n)];
         p.number = n + 1;
+        addTextBox(p, n + 1);
         for (int i = 0; i < 30; ++i) {
             const LONG left = x(random), top = y(random);
             const COLORREF colour = RGB(random() & 0xFF, random() & 0xFF, random() & 0xFF);
@@ -78,7 +109,7 @@ std::string writeDocument(const std::string& dir, int pageCount, std::vector<Pag
         r.pages.push_back(plan);
     }
     DocumentRecord info;
-    info.nextObjectId = id;
+    info.nextObjectId = 100000 * (pageCount + 2);
     info.zoomX = info.zoomY = 300;
     info.fileFlags = doc::kStoreUnpacked;
     info.docFlags = doc::kDocumentFormat;
@@ -102,8 +133,28 @@ double seconds(const std::string& command) {
 
 } // namespace
 
+// The words of the first page as pdftotext reads them, to show the text stayed text.
+bool pdfHoldsText(const std::string& pdf, const std::string& dir) {
+    const std::string out = dir + "/page1.txt";
+    if (std::system(("pdftotext -f 1 -l 1 '" + pdf + "' '" + out + "' 2>/dev/null").c_str()) != 0)
+        return false;
+    FILE* f = std::fopen(out.c_str(), "rb");
+    if (!f) return false;
+    char buffer[4096] = {};
+    const size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+    std::fclose(f);
+    // Letters set apart by the layout's spacing come out with blanks between them.
+    std::string letters(buffer, n);
+    std::erase_if(letters, [](unsigned char c) { return std::isspace(c); });
+    return letters.find("Satzprogramm") != std::string::npos;
+}
+
 int main(int argc, char** argv) {
     const int pageCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
+    // The text boxes are made by the text engine, which measures with Qt's fonts.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!platform::initialise(argc, argv)) return 1;
+    text::InstallTextEngine();
     char pattern[] = "/tmp/quillset-print-bench-XXXXXX";
     if (!mkdtemp(pattern)) return 1;
     const std::string dir = pattern;
@@ -124,6 +175,7 @@ int main(int argc, char** argv) {
                 pdfTime, pageCount / pdfTime, pdfMb, pdfMb * 1000 / pageCount);
     std::printf("--export-png (100 %%)   %7.2f s  %6.1f pages/s\n", pngTime, pageCount / pngTime);
     std::printf("ratio pdf / png time   %7.2f\n", pdfTime / pngTime);
+    std::printf("text as text in PDF    %s\n", pdfHoldsText(pdf, dir) ? "yes" : "no");
     for (PageRecord& p : pages)
         FreePageContents(p);
     // QUILLSET_BENCH_KEEP keeps the document and what was printed, to look at.
@@ -131,5 +183,6 @@ int main(int argc, char** argv) {
         std::printf("kept in %s\n", dir.c_str());
     else
         fs::remove_all(dir);
+    platform::shutdown();
     return 0;
 }

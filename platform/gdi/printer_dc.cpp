@@ -52,8 +52,12 @@ QPageLayout layoutOf(const PrinterSetup& p) {
                        QMarginsF(), QPageLayout::Millimeter);
 }
 
+bool printsToQueue(const PrinterSetup& p, const PrintJobState& job) {
+    return p.target == PrinterTarget::Cups && job.output.empty();
+}
+
 bool openPainter(const PrinterSetup& p, PrintJobState& job) {
-    if (p.target == PrinterTarget::Cups && job.output.empty()) {
+    if (printsToQueue(p, job)) {
         QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(p.device));
         if (info.isNull()) return false;
         job.queue = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
@@ -110,6 +114,11 @@ int bandRows(const QSize& area) {
     return kPrintBandRows;
 }
 
+// A queue's painter opens with the first sheet: a job that ends without one sends nothing.
+bool ensurePainter(const DeviceContext& dc, PrintJobState& job) {
+    return job.painter.isActive() || openPainter(*dc.printer, job);
+}
+
 void newSheetIfNeeded(PrintJobState& job) {
     if (!job.anyPage) return;
     if (job.pdf) job.pdf->newPage();
@@ -119,7 +128,8 @@ void newSheetIfNeeded(PrintJobState& job) {
 
 void endPage(DeviceContext& dc, PrintJobState& job) {
     flushBand(dc, job);
-    if (!job.pageOpen) newSheetIfNeeded(job); // a page without bands is still a sheet
+    if (!job.pageOpen && ensurePainter(dc, job))
+        newSheetIfNeeded(job); // a page without bands is still a sheet
     job.pageOpen = false;
     job.anyPage = true;
     job.nextRow = 0;
@@ -145,7 +155,13 @@ int startDoc(DeviceContext& dc, const char* name, const char* output) {
     if (job.started) return SP_ERROR;
     job.name = name ? name : "";
     if (output) job.output = output;
-    if (!openPainter(*dc.printer, job)) {
+    // A file is opened at once, so that a path that cannot be written fails here; a queue only
+    // has to exist.
+    const bool ready =
+        printsToQueue(*dc.printer, job)
+            ? !QPrinterInfo::printerInfo(QString::fromStdString(dc.printer->device)).isNull()
+            : openPainter(*dc.printer, job);
+    if (!ready) {
         finish(dc, false);
         return SP_ERROR;
     }
@@ -165,6 +181,7 @@ int nextBand(HDC hdc, DeviceContext& dc, RECT* out) {
     }
     if (!keepGoing(hdc, job)) return SP_USERABORT;
     if (!job.pageOpen) {
+        if (!ensurePainter(dc, job)) return SP_ERROR;
         newSheetIfNeeded(job);
         job.pageOpen = true;
     }
@@ -345,8 +362,10 @@ int EndDoc(HDC hdc) {
     DeviceContext* dc = platform::gdi::printerDc(hdc);
     if (!dc || !dc->job || !dc->job->started) return SP_ERROR;
     platform::gdi::PrintJobState& job = *dc->job;
+    // A job without a single sheet leaves no empty file and sends no blank page.
+    const bool anySheet = job.pageOpen || job.anyPage;
     if (job.pageOpen) platform::gdi::endPage(*dc, job);
-    platform::gdi::finish(*dc, true);
+    platform::gdi::finish(*dc, anySheet);
     return 1;
 }
 

@@ -1,7 +1,8 @@
 // Print jobs on printer DCs (inside the layer): the job opens the printer's page painter (a
-// QPdfWriter for the PDF printer or a file, a QPrinter for a CUPS queue) at STARTDOC, hands
-// out the page in bands with NEXTBAND, and puts every finished band on the page. The program
-// draws each band with the ordinary GDI calls, at the printer's resolution.
+// QPdfWriter for the PDF printer or a file at STARTDOC, a QPrinter for a CUPS queue with the
+// first sheet), hands out the page in bands with NEXTBAND, and puts every finished band on the
+// page. The program draws each band with the ordinary GDI calls, at the printer's resolution.
+// A job that ends without a sheet leaves no file and sends nothing to the queue.
 #pragma once
 
 #include <functional>

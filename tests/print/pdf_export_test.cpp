@@ -273,6 +273,11 @@ TEST_F(PdfExport, PagesChoosesTheRangeAndErrorsEndWithOne) {
     }
     EXPECT_EQ(run({QUILLSET_PROGRAM, "--export-pdf", pdf, "--pages", "7-9", file}), 1);
     EXPECT_NE(err.find("gibt es nicht"), std::string::npos) << err;
+    // The empty page 3 comes to no sheet: no blank PDF is left behind.
+    const std::string empty = dir_ + "/empty.pdf";
+    EXPECT_EQ(run({QUILLSET_PROGRAM, "--export-pdf", empty, "--pages", "3", file}), 1);
+    EXPECT_NE(err.find("nichts zu drucken"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(empty));
     EXPECT_EQ(run({QUILLSET_PROGRAM, "--export-pdf", dir_ + "/no/such/dir/x.pdf", file}), 1);
     EXPECT_NE(err.find("kann nicht geschrieben werden"), std::string::npos) << err;
     EXPECT_EQ(run({QUILLSET_PROGRAM, "--export-pdf", pdf, dir_ + "/missing.dtp"}), 1);

@@ -285,4 +285,74 @@ TEST_F(PrintCommand, ASpreadPrintsEachPageOnItsOwnSheet) {
     EXPECT_EQ(ChainCount(Doc().currentPage.objects), shown); // both pages' objects, once each
 }
 
+TEST_F(PrintCommand, PagesOfANeverSavedDocumentAllPrint) {
+    ASSERT_TRUE(open()); // page 1 holds a rectangle
+    for (LONG page : {2, 3}) {
+        SendMessage(view, WM_COMMAND, pagecmd::kGoTo, page);
+        runUntilIdle();
+        SelectDocument(view);
+        CreateObject(obj::kRectangle, RECT{1000, 1000, 3000, 2000}, 0, 0);
+    }
+    SendMessage(view, WM_COMMAND, pagecmd::kGoTo, 1);
+    runUntilIdle();
+    SelectDocument(view);
+    ASSERT_EQ(Doc().path[0], '\0');
+    print([](HWND d) {
+        harness::clickDialogItem(d, printdlg::kPages);
+        EXPECT_EQ(text(d, printdlg::kFrom), "1");
+        EXPECT_EQ(text(d, printdlg::kTo), "3");
+        harness::clickDialogItem(d, IDOK);
+    });
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    if (havePdfInfo()) {
+        EXPECT_EQ(pdfPages(), 3);
+    }
+}
+
+// Jobs that come to no sheet at all: a beep, and no file left behind.
+TEST_F(PrintCommand, AJobWithoutASheetBeepsAndLeavesNoFile) {
+    ASSERT_TRUE(open()); // page 1 holds a rectangle
+    const auto printsNothing = [&](const char* what, std::function<void(HWND)> choose) {
+        SCOPED_TRACE(what);
+        PrintState() = PrintSettings{};
+        const size_t beeps = harness::beeps().size();
+        print([&choose](HWND d) {
+            choose(d);
+            harness::clickDialogItem(d, IDOK);
+        });
+        EXPECT_FALSE(std::filesystem::exists(pdf));
+        ASSERT_EQ(harness::beeps().size(), beeps + 1);
+        EXPECT_EQ(harness::beeps().back(), 1u);
+    };
+    // Facing pages: the current page is the spread 1-2, whose even half is the empty page 2.
+    SendMessage(view, WM_COMMAND, pagecmd::kDoublePages, 0);
+    runUntilIdle();
+    SelectDocument(view);
+    printsNothing("the even half of a one-page document", [](HWND d) {
+        EXPECT_EQ(text(d, printdlg::kTo), "2");
+        harness::clickDialogItem(d, kDuplexBox);
+        harness::clickDialogItem(d, kEvenOnlyBox);
+    });
+    SendMessage(view, WM_COMMAND, pagecmd::kSinglePages, 0);
+    SendMessage(view, WM_COMMAND, pagecmd::kGoTo, 2);
+    runUntilIdle();
+    SelectDocument(view);
+    CreateObject(obj::kRectangle, RECT{1000, 1000, 3000, 2000}, 0, 0);
+    printsNothing("pages after the last one", [](HWND d) {
+        harness::clickDialogItem(d, printdlg::kPages);
+        SetDlgItemText(d, printdlg::kFrom, "4");
+        SetDlgItemText(d, printdlg::kTo, "6");
+    });
+    // The document's own pages still print.
+    PrintState() = PrintSettings{};
+    print([](HWND d) {
+        harness::clickDialogItem(d, printdlg::kPages);
+        harness::clickDialogItem(d, IDOK);
+    });
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+    if (havePdfInfo()) {
+        EXPECT_EQ(pdfPages(), 2);
+    }
+}
+
 } // namespace

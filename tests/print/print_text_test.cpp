@@ -15,15 +15,23 @@
 #include "foundation/blocks.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/file_dialog.h"
+#include "platform/dialogs/print_dialog.h"
 #include "platform/harness/harness.h"
+#include "platform/kernel/global_memory.h"
+#include "platform/user/caret.h"
 #include "platform/user/messages.h"
+#include "platform/user/update.h"
 #include "platform/user/win_ini.h"
 #include "print/print_job_dialog.h"
 #include "print/separation.h"
 #include "shell/document_windows.h"
+#include "shell/page_commands.h"
 #include "shell/print_commands.h"
 #include "shell_fixture.h"
+#include "text/editing.h"
+#include "text/layout.h"
 #include "text/storage.h"
+#include "text/text_state.h"
 
 namespace {
 
@@ -53,8 +61,9 @@ protected:
         platform::dialogs::setFileDialogHook(nullptr);
         ShellTest::TearDown();
     }
-    // Prints the current page into `pdf` through the print dialog and the PDF printer.
-    void printTo(HWND view, const std::string& pdf) {
+    // Prints the current page (or every page) into `pdf` through the print dialog and the PDF
+    // printer.
+    void printTo(HWND view, const std::string& pdf, bool everyPage = false) {
         WriteProfileString("windows", "device", "PDF-Datei,PDF,FILE:");
         platform::dialogs::setFileDialogHook([pdf](const platform::dialogs::FileDialogRequest& r) {
             platform::dialogs::FileDialogAnswer a;
@@ -64,7 +73,10 @@ protected:
         });
         PrintState() = PrintSettings{};
         Separation() = SeparationSettings{};
-        harness::onDialog("MYPRINTDL", [](HWND d) { harness::clickDialogItem(d, IDOK); });
+        harness::onDialog("MYPRINTDL", [everyPage](HWND d) {
+            if (everyPage) harness::clickDialogItem(d, printdlg::kPages);
+            harness::clickDialogItem(d, IDOK);
+        });
         SendMessage(view, WM_COMMAND, printcmd::kPrint, 0);
         runUntilIdle();
         SelectDocument(view);
@@ -100,6 +112,154 @@ TEST_F(PrintText, ATextBoxPrintsAsTextAndTheShapesAsPaths) {
     const std::string list = contents(pdf + ".img");
     // Two header lines and no image.
     EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 2) << list;
+}
+
+std::string withoutSpaces(std::string text) {
+    text.erase(
+        std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); }),
+        text.end());
+    return text;
+}
+
+// The non-blank lines of a text, each without its blanks.
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t from = 0;
+    while (from < text.size()) {
+        const size_t end = std::min(text.find('\n', from), text.size());
+        std::string line = withoutSpaces(text.substr(from, end - from));
+        if (!line.empty()) lines.push_back(line);
+        from = end + 1;
+    }
+    return lines;
+}
+
+// The lines of the box's first paragraph as its layout breaks them, without blanks.
+std::vector<std::string> laidOutLines(HGLOBAL state, const std::string& chars) {
+    text::ActivateText(state);
+    text::GoToParagraph(0);
+    text::LayoutParagraph();
+    std::vector<std::string> lines;
+    int lineTop = -1;
+    for (int i = 0; i < text::SegmentCount(); ++i) {
+        const text::LineSegment& s = text::Segments()[i];
+        if (s.lineTop != lineTop) lines.emplace_back();
+        lineTop = s.lineTop;
+        lines.back() += withoutSpaces(chars.substr(s.start, s.count));
+    }
+    std::erase_if(lines, [](const std::string& l) { return l.empty(); });
+    return lines;
+}
+
+std::string boxText(BYTE* box) {
+    HGLOBAL chars = 0, runs = 0;
+    std::string out;
+    if (box && text::ExtractText(obj::dataHandle(box), &chars, &runs) && chars) {
+        out = static_cast<const char*>(GlobalLock(chars));
+        GlobalUnlock(chars);
+    }
+    FreeBlock(chars);
+    FreeBlock(runs);
+    return out;
+}
+
+std::string pdfText(const std::string& pdf, const std::string& options) {
+    const std::string out = pdf + ".txt";
+    if (std::system(("pdftotext " + options + " '" + pdf + "' '" + out + "'").c_str()) != 0)
+        return {};
+    return contents(out);
+}
+
+TEST_F(PrintText, ABoxBreaksItsLinesOnPaperWhereTheScreenBreaksThem) {
+    ASSERT_TRUE(startProgram());
+    runUntilIdle();
+    HWND view = ViewOfFrame(TopmostDocumentWindow());
+    ASSERT_NE(view, 0);
+    SelectDocument(view);
+    CreateObject(obj::kTextBox, RECT{2000, 2000, 8000, 20000}, 0, 0);
+    BYTE* box = onlyTextBox();
+    ASSERT_NE(box, nullptr);
+    const std::string words = "Ein Absatz aus vielen Worten bricht in einem schmalen Kasten "
+                              "mehrmals um, und jede Zeile endet auf dem Papier mit demselben "
+                              "Wort wie auf dem Bildschirm, auch bei feiner Rasterung.";
+    text::ReplaceSelection(obj::dataHandle(box), words.c_str(), 0, text::kReplaceQuiet);
+    InvalidateRect(view, nullptr, TRUE);
+    UpdateWindow(view); // laid out at the screen's scale
+    SelectDocument(view);
+    const std::vector<std::string> screen = laidOutLines(obj::dataHandle(onlyTextBox()), words);
+    ASSERT_GE(screen.size(), 4u);
+
+    const std::string pdf = folder() + "/lines.pdf";
+    printTo(view, pdf);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    if (!havePoppler()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    EXPECT_EQ(linesOf(pdfText(pdf, "-layout")), screen);
+}
+
+TEST_F(PrintText, APageNumberFieldShowsTheNumberOfThePrintedPage) {
+    ASSERT_TRUE(startProgram());
+    runUntilIdle();
+    HWND view = ViewOfFrame(TopmostDocumentWindow());
+    ASSERT_NE(view, 0);
+    const auto go = [this, view](LONG page) {
+        SendMessage(view, WM_COMMAND, pagecmd::kGoTo, page);
+        runUntilIdle();
+        SelectDocument(view);
+    };
+    go(-1);
+    CreateObject(obj::kTextBox, RECT{2000, 2000, 10000, 3000}, 0, 0);
+    BYTE* field = onlyTextBox();
+    ASSERT_TRUE(field && obj::dataHandle(field));
+    obj::setFlagsA(field, obj::flagsA(field) | obj::kField);
+    obj::setStyle(field, 2); // "- %ld -"
+    for (LONG page : {1, 2, 3}) {
+        go(page);
+        SendMessage(view, WM_COMMAND, pagecmd::kMasterLink, -1);
+        runUntilIdle();
+    }
+    go(2); // the screen shows page 2's number
+    const std::string pdf = folder() + "/fields.pdf";
+    printTo(view, pdf, true);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    if (!havePoppler()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        const std::string range = "-f " + std::to_string(page) + " -l " + std::to_string(page);
+        EXPECT_EQ(withoutSpaces(pdfText(pdf, range)), "-" + std::to_string(page) + "-");
+    }
+    // The screen's page shows its own number again.
+    SelectDocument(view);
+    EXPECT_EQ(Doc().currentPage.number, 2);
+    PageRecord master;
+    ASSERT_NE(FindPage(-1, master), 0);
+    EXPECT_EQ(boxText(ChainFirst(master.objects)), "- 2 -");
+}
+
+TEST_F(PrintText, TheCaretOfTheEditedBoxStaysWhereItWasAfterPrinting) {
+    ASSERT_TRUE(startProgram());
+    runUntilIdle();
+    HWND view = ViewOfFrame(TopmostDocumentWindow());
+    ASSERT_NE(view, 0);
+    SelectDocument(view);
+    CreateObject(obj::kTextBox, RECT{2000, 2000, 14000, 8000}, 0, 0);
+    BYTE* box = onlyTextBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(text::BeginEditingRecord(box));
+    text::ReplaceSelection(obj::dataHandle(box), "Zeile mit Schreibmarke", 0, text::kReplaceQuiet);
+    InvalidateRect(view, nullptr, TRUE);
+    UpdateWindow(view);
+    runUntilIdle();
+    POINT before{};
+    ASSERT_TRUE(GetCaretPos(&before));
+    const std::string pdf = folder() + "/caret.pdf";
+    printTo(view, pdf);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    SelectDocument(view);
+    text::ShowTextCaret(); // as when the view has the focus again
+    POINT after{};
+    ASSERT_TRUE(GetCaretPos(&after));
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, before.y);
 }
 
 } // namespace
