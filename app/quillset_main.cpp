@@ -51,7 +51,7 @@ const char kHelp[] =
     "      --page N         nur Seite N schreiben\n"
     "      --zoom PROZENT   Maßstab 25 bis 800 (Vorgabe 100)\n"
     "      --export-pdf AUS.pdf [DATEI]\n"
-    "                       DATEI über den Druck in die PDF-Datei AUS.pdf drucken, jede\n"
+    "                       DATEI über den Druck in die PDF-Datei AUS.pdf drucken, jedes\n"
     "                       gedruckte Blatt (auch Bandseiten und Farbauszüge) eine PDF-Seite\n"
     "      --print-to DRUCKER [DATEI]\n"
     "                       DATEI über den Druck auf der CUPS-Warteschlange DRUCKER drucken,\n"
