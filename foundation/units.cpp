@@ -70,9 +70,21 @@ LONG RoundToInt(double x) {
     return saturate(result);
 }
 
+namespace {
+LONG g_clamp = kScreenClamp;
+}
+
+LONG ScreenClamp() {
+    return g_clamp;
+}
+
+void SetPrinterClamp(bool printing) {
+    g_clamp = printing ? kPrinterClamp : kScreenClamp;
+}
+
 std::int16_t ClampToScreen(LONG v) {
-    if (v > kScreenClamp) return kScreenClamp;
-    if (v < -kScreenClamp) return -kScreenClamp;
+    if (v > g_clamp) return static_cast<std::int16_t>(g_clamp);
+    if (v < -g_clamp) return static_cast<std::int16_t>(-g_clamp);
     return static_cast<std::int16_t>(v);
 }
 

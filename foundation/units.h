@@ -20,9 +20,14 @@ struct ScreenPoint {
     std::int16_t y = 0;
 };
 
-// Every value sent to a drawing call stays inside this range so that objects far outside the
-// view never overflow 16-bit coordinates.
+// Every value sent to a drawing call stays inside ±ScreenClamp() so that objects far outside the
+// view never overflow 16-bit coordinates: 12,000 on the screen. A printer's sheet is larger in
+// pixels (an A4 page at 1200 dpi is 14,031 rows), so while a page prints the limit widens to
+// what 16 bits can hold, or objects in the lower part of the sheet would be pushed up.
 constexpr LONG kScreenClamp = 12000;
+constexpr LONG kPrinterClamp = 32000;
+LONG ScreenClamp();
+void SetPrinterClamp(bool printing);
 // 100 % zoom: three pixels per millimetre.
 constexpr WORD kDefaultZoom = 300;
 constexpr WORD kMinStoredZoom = 75;

@@ -137,6 +137,7 @@ bool printBandPage(HDC printer, const PrinterScale& scale, const PageLayout& lay
         const RECT previousArea = PaintArea();
         SetPaintArea(band);
         SetPaintMarks(false);
+        SetPrinterClamp(true);
         PaintView(viewpaint::kObjectsOnly);
         SetPaintMarks(true);
         // Every colour the painters used becomes the plate's grey.
@@ -144,6 +145,7 @@ bool printBandPage(HDC printer, const PrinterScale& scale, const PageLayout& lay
             platform::gdi::mapPrinterBand(
                 printer, [](COLORREF c) { return MapColourToPlate(c, g_job.plate); });
         drawSurround(printer, scale, layout, number);
+        SetPrinterClamp(false);
         SetPaintArea(previousArea);
         SetPageDC(previous);
         restoreView(d, saved);

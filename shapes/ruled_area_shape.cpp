@@ -128,9 +128,9 @@ void paint(const BYTE* record) {
     g.sy = std::max<LONG>(DocToPixelY(units), 1);
     RECT clip{};
     if (GetClipBox(g.dc, &clip) == ERROR)
-        clip = RECT{-kScreenClamp, -kScreenClamp, kScreenClamp, kScreenClamp};
-    g.visible = RECT{std::max(clip.left, -kScreenClamp), std::max(clip.top, -kScreenClamp),
-                     std::min(clip.right, kScreenClamp), std::min(clip.bottom, kScreenClamp)};
+        clip = RECT{-ScreenClamp(), -ScreenClamp(), ScreenClamp(), ScreenClamp()};
+    g.visible = RECT{std::max(clip.left, -ScreenClamp()), std::max(clip.top, -ScreenClamp()),
+                     std::min(clip.right, ScreenClamp()), std::min(clip.bottom, ScreenClamp())};
     switch (obj::style(record) & kKindMask) {
     case kWritingLines:
         rows(g, 1, [](LONG) {});

@@ -124,10 +124,10 @@ int ScreenAngleFromNoon(double dx, double dy) {
 RECT DrawableArea(HDC dc, LONG margin) {
     RECT clip{};
     if (GetClipBox(dc, &clip) == ERROR)
-        clip = RECT{-kScreenClamp, -kScreenClamp, kScreenClamp, kScreenClamp};
+        clip = RECT{-ScreenClamp(), -ScreenClamp(), ScreenClamp(), ScreenClamp()};
     return RECT{
-        std::max(clip.left, -kScreenClamp) - margin, std::max(clip.top, -kScreenClamp) - margin,
-        std::min(clip.right, kScreenClamp) + margin, std::min(clip.bottom, kScreenClamp) + margin};
+        std::max(clip.left, -ScreenClamp()) - margin, std::max(clip.top, -ScreenClamp()) - margin,
+        std::min(clip.right, ScreenClamp()) + margin, std::min(clip.bottom, ScreenClamp()) + margin};
 }
 
 namespace {

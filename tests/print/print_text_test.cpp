@@ -2,6 +2,7 @@
 // shapes as paths, so the sheet holds no picture of the page.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "platform/user/messages.h"
 #include "platform/user/update.h"
 #include "platform/user/win_ini.h"
+#include "print/print_document.h"
 #include "print/print_job_dialog.h"
 #include "print/separation.h"
 #include "shell/document_windows.h"
@@ -260,6 +262,48 @@ TEST_F(PrintText, TheCaretOfTheEditedBoxStaysWhereItWasAfterPrinting) {
     ASSERT_TRUE(GetCaretPos(&after));
     EXPECT_EQ(after.x, before.x);
     EXPECT_EQ(after.y, before.y);
+}
+
+// A sheet of a fine printer is taller in pixels than a screen ever is: an A4 page at 1200 dpi
+// has 14,031 rows, and what lies near its foot prints there instead of being pushed up.
+TEST_F(PrintText, ObjectsNearTheFootOfAFineSheetPrintWhereTheyLie) {
+    ASSERT_TRUE(startProgram());
+    runUntilIdle();
+    HWND view = ViewOfFrame(TopmostDocumentWindow());
+    ASSERT_NE(view, 0);
+    SelectDocument(view);
+    // Just above the foot of the type area; objects lie in the type area's coordinates.
+    const RECT& area = Doc().marginRect;
+    const LONG typeHeight = area.bottom - area.top;
+    CreateObject(obj::kRectangle, RECT{2000, typeHeight - 1500, 6000, typeHeight - 500}, 0, 0);
+    const RECT b = obj::bounds(ChainLast(Doc().currentPage.objects));
+    const LONG sheetTop = b.top + area.top - Doc().pageRect.top;
+    const LONG sheetBottom = b.bottom + area.top - Doc().pageRect.top;
+    ASSERT_GT(sheetTop, 25400) << "the rectangle must lie below 12,000 rows at 1200 dpi";
+    PdfExport request;
+    request.path = folder() + "/fine.pdf";
+    request.dpi = 1200;
+    std::string error;
+    ASSERT_TRUE(ExportPagesAsPdf(request, error)) << error;
+    if (std::system("pdftoppm -v > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    const std::string stem = folder() + "/fine";
+    ASSERT_EQ(std::system(("pdftoppm -png -singlefile -r 50 '" + request.path + "' '" + stem +
+                           "'").c_str()),
+              0);
+    const QImage sheet(QString::fromStdString(stem + ".png"));
+    ASSERT_FALSE(sheet.isNull());
+    QRect ink;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            if (qGray(sheet.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    // Where the rectangle lies on the paper, in pixels at 50 dpi (document units: 1/100 mm).
+    const double perUnit = 50.0 / 2540.0;
+    const double top = sheetTop * perUnit;
+    const double bottom = sheetBottom * perUnit;
+    EXPECT_NEAR(ink.top(), top, 2.0);
+    EXPECT_NEAR(ink.bottom(), bottom, 2.0);
 }
 
 } // namespace
