@@ -1,5 +1,6 @@
 #include "document/text_box_object.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -57,9 +58,20 @@ LONG pixelHeight(const RECT& b) {
     return UnitsToPixels100(b.bottom - b.top);
 }
 
-// Every other pixel of a horizontal or vertical run, counted from the run's start.
+// Every other pixel of a horizontal or vertical run, counted from the run's start; only the
+// part inside the clip box is set (the frame of a box many pages long is painted often).
 void dottedRun(HDC dc, int x, int y, int length, bool horizontal, COLORREF color) {
-    for (int i = 0; i < length; i += 2)
+    int first = 0;
+    int end = length;
+    RECT clip{};
+    const int kind = GetClipBox(dc, &clip);
+    if (kind == SIMPLEREGION || kind == COMPLEXREGION) {
+        const LONG from = horizontal ? clip.left - x : clip.top - y;
+        const LONG to = horizontal ? clip.right - x : clip.bottom - y;
+        if (from > 0) first = static_cast<int>(std::min<LONG>(length, (from + 1) / 2 * 2));
+        if (to < end) end = static_cast<int>(std::max<LONG>(0, to));
+    }
+    for (int i = first; i < end; i += 2)
         SetPixel(dc, horizontal ? x + i : x, horizontal ? y : y + i, color);
 }
 

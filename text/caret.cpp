@@ -11,6 +11,8 @@
 #include "text/editing.h"
 #include "text/layout.h"
 #include "text/storage.h"
+#include "text/text_path.h"
+#include "view/paint_view.h"
 #include "view/status.h"
 #include "view/view_layout.h"
 
@@ -19,7 +21,6 @@ namespace {
 
 constexpr LONG kScreenLimit = 12000;
 constexpr int kCaretWidth = 2;
-constexpr int kSquareCaret = 3;
 constexpr UINT kStatusCaretPosition = 106;
 
 LONG scaled(LONG units, int scale) {
@@ -91,6 +92,102 @@ void invertBand(HDC dc, const TextState& t, RECT r, const RECT* clip) {
     DeleteObject(region);
 }
 
+// Above the baseline of a line lies this share of its height, below it the rest.
+constexpr double kAscentShare = 0.75;
+
+curve::PointD upOf(const curve::PointD& direction) {
+    return curve::PointD{direction.y, -direction.x};
+}
+
+// Inverts the band of a line's height along the baseline from `from` to `to` (characters of a
+// path text on one piece), clipped to `clip`.
+void invertAlong(HDC dc, const curve::PointD& from, const curve::PointD& to,
+                 const curve::PointD& direction, double lineHeight, const RECT* clip) {
+    const curve::PointD up = upOf(direction);
+    const double above = lineHeight * kAscentShare, below = lineHeight - above;
+    auto corner = [&](const curve::PointD& p, double lift) {
+        return POINT{static_cast<LONG>(std::lround(p.x + up.x * lift)),
+                     static_cast<LONG>(std::lround(p.y + up.y * lift))};
+    };
+    const POINT corners[4] = {corner(from, above), corner(to, above), corner(to, -below),
+                              corner(from, -below)};
+    HRGN region = CreatePolygonRgn(corners, 4, ALTERNATE);
+    if (!region) return;
+    if (clip) {
+        if (HRGN area = CreateRectRgnIndirect(clip)) {
+            CombineRgn(region, region, area, RGN_AND);
+            DeleteObject(area);
+        }
+    }
+    InvertRgn(dc, region);
+    DeleteObject(region);
+}
+
+bool sameDirection(const curve::PointD& a, const curve::PointD& b) {
+    return std::abs(a.x - b.x) < 1e-9 && std::abs(a.y - b.y) < 1e-9;
+}
+
+// The selected characters of a path text, inverted piece by piece along the path.
+void invertPathSelection(HDC dc, HGLOBAL state, LONG lo, LONG hi, const RECT* clip) {
+    const std::vector<PathPlace> places = PathPlaces(state, PathOfText(state));
+    if (places.size() <= static_cast<std::size_t>(hi)) return;
+    for (LONG k = lo; k < hi;) {
+        const PathPlace& first = places[static_cast<std::size_t>(k)];
+        LONG j = k + 1;
+        while (j < hi &&
+               sameDirection(places[static_cast<std::size_t>(j)].direction, first.direction))
+            ++j;
+        // The pen runs on without a gap, so the next run starts where this one ends.
+        invertAlong(dc, first.pen, places[static_cast<std::size_t>(j)].pen, first.direction,
+                    first.lineHeight, clip);
+        k = j;
+    }
+}
+
+// The caret of a turned line, as a bar of the line's height across it centred on `centre`:
+// the platform caret is an upright rectangle, so a line nearer to horizontal gets a standing
+// bar and a steeper one a lying bar.
+struct CaretBar {
+    POINT topLeft{};
+    int width = 0;
+    int height = 0;
+};
+CaretBar barAcross(const curve::PointD& centre, const curve::PointD& direction, LONG length) {
+    const bool standing = std::abs(direction.x) >= std::abs(direction.y);
+    const int w = standing ? kCaretWidth : static_cast<int>(length);
+    const int h = standing ? static_cast<int>(length) : kCaretWidth;
+    return CaretBar{POINT{static_cast<LONG>(std::lround(centre.x - w / 2.0)),
+                          static_cast<LONG>(std::lround(centre.y - h / 2.0))},
+                    std::max(1, w), std::max(1, h)};
+}
+
+// The caret of a path text at its character's place, or of a turned box at the turned caret
+// point; false when the box is neither (or its path is unknown).
+bool turnedCaret(HGLOBAL state, const TextState& t, CaretBar& bar) {
+    if (t.box.options & kBoxOnPath) {
+        const std::vector<PathPlace> places = PathPlaces(state, PathOfText(state));
+        const auto at = static_cast<std::size_t>(t.selStart);
+        if (at >= places.size()) return false;
+        const PathPlace& p = places[at];
+        const curve::PointD up = upOf(p.direction);
+        const double lift = p.lineHeight * (kAscentShare - 0.5);
+        bar = barAcross(curve::PointD{p.pen.x + up.x * lift, p.pen.y + up.y * lift}, p.direction,
+                        std::max<LONG>(1, std::lround(p.lineHeight)));
+        return true;
+    }
+    if (t.angle == 0) return false;
+    const CaretPoint& c = t.caretStart;
+    const POINT centre = rotated(t, t.screenBox.left + c.x + kCaretWidth / 2.0,
+                                 t.screenBox.top + c.y + c.height / 2.0);
+    const double a = t.angle * M_PI / 1800.0;
+    bar = barAcross(curve::PointD{static_cast<double>(centre.x), static_cast<double>(centre.y)},
+                    curve::PointD{std::cos(a), -std::sin(a)}, c.height);
+    return true;
+}
+
+// Where the caret was put last (view pixels), for keeping it in view.
+RECT g_caretRect{};
+
 // The usable client area of the view for keeping the caret visible.
 RECT usableArea(HWND view) {
     RECT c{};
@@ -124,6 +221,12 @@ CaretPoint CaretGeometry(LONG position) {
     return c;
 }
 
+POINT TurnedWithBox(POINT p) {
+    const TextState& t = ActiveText();
+    if (t.angle == 0) return p;
+    return rotated(t, p.x, p.y);
+}
+
 void UpdateCaretGeometry() {
     TextState& t = ActiveText();
     if (!t.charPtr) return;
@@ -136,7 +239,13 @@ void UpdateCaretGeometry() {
 
 void InvertSelection(HDC dc, const RECT* clip) {
     const TextState& t = ActiveText();
-    if (t.selStart == t.selEnd || (t.box.options & kBoxOnPath) || !dc) return;
+    // An exported or printed page shows the document, not the editing.
+    if (t.selStart == t.selEnd || !dc || !PaintMarksShown()) return;
+    if (t.box.options & kBoxOnPath) {
+        invertPathSelection(dc, ActiveHandle(), std::min(t.selStart, t.selEnd),
+                            std::max(t.selStart, t.selEnd), clip);
+        return;
+    }
     CaretPoint a = t.caretStart, b = t.caretEnd;
     if (t.selStart > t.selEnd) std::swap(a, b);
     const RECT& box = t.screenBox;
@@ -165,20 +274,17 @@ void ShowTextCaret() {
     ActivateText(state);
     const TextState& t = ActiveText();
     if (!t.window || t.selStart != t.selEnd) return;
-    const CaretPoint& c = t.caretStart;
-    const bool square = t.angle != 0 || (t.box.options & kBoxOnPath);
-    LONG x = t.screenBox.left + c.x;
-    LONG y = t.screenBox.top + c.y;
-    if (square) {
-        const POINT p = rotated(t, x, y + c.height / 2.0);
-        if (!CreateCaret(t.window, 0, kSquareCaret, kSquareCaret)) return;
-        x = p.x - 1;
-        y = p.y - 1;
-    } else if (!CreateCaret(t.window, 0, kCaretWidth, c.height)) {
-        return;
+    CaretBar bar;
+    if (!turnedCaret(state, t, bar)) {
+        const CaretPoint& c = t.caretStart;
+        bar = CaretBar{POINT{t.screenBox.left + c.x, t.screenBox.top + c.y}, kCaretWidth,
+                       static_cast<int>(c.height)};
     }
+    if (!CreateCaret(t.window, 0, bar.width, bar.height)) return;
     caretExists = true;
-    SetCaretPos(clampScreen(x), clampScreen(y));
+    const LONG x = clampScreen(bar.topLeft.x), y = clampScreen(bar.topLeft.y);
+    g_caretRect = RECT{x, y, x + bar.width, y + bar.height};
+    SetCaretPos(x, y);
     ShowCaret(t.window);
 }
 
@@ -205,8 +311,14 @@ void ScrollToCaret(int mode) {
     HWND view = t.window;
     if (!view) return;
     const CaretPoint& c = t.selStart == t.selEnd ? t.caretStart : t.caretEnd;
-    const LONG top = t.screenBox.top + c.y, bottom = top + c.height;
-    const LONG x = t.screenBox.left + c.x;
+    LONG top = t.screenBox.top + c.y, bottom = top + c.height;
+    LONG x = t.screenBox.left + c.x;
+    // A turned caret is not where the line's geometry says: take the place it was shown at.
+    if (caretExists && (t.angle != 0 || (t.box.options & kBoxOnPath))) {
+        top = g_caretRect.top;
+        bottom = g_caretRect.bottom;
+        x = g_caretRect.left;
+    }
     const RECT area = usableArea(view);
     LONG dy = 0, dx = 0;
     if (mode == 0) {

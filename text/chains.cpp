@@ -178,6 +178,8 @@ private:
     bool active_ = false;
 };
 
+bool findCutPosition(LONG h, LONG& cut, LONG& rest);
+
 void settleBox(BYTE* r, LONG page) {
     const RunAroundPageScope scope(page);
     const HGLOBAL state = obj::dataHandle(r);
@@ -210,12 +212,11 @@ void settleBox(BYTE* r, LONG page) {
     }
     obj::setBounds(r, b);
     SetOptions(state, GetOptions(state) & ~kBoxNoRunAround);
-    syncToBounds(r, page);
     if (isCurrent(page)) {
-        invalidateDocRect(old, kResizeMargin);
-        invalidateDocRect(b, kResizeMargin);
+        InvalidateHeightChange(state, old, b);
         Doc().currentPage.pageFlags &= static_cast<BYTE>(~page::kExtentValid);
     }
+    syncToBounds(r, page);
     MarkPageChanged(page);
 }
 
@@ -290,12 +291,13 @@ void clearNext(HGLOBAL state, LONG page) {
 Step flowStep(BYTE* ra, LONG page, const std::vector<LONG>& visited, CaretMove& caret) {
     const RunAroundPageScope scope(page);
     const HGLOBAL a = obj::dataHandle(ra);
+    const LONG next = boxOf(a).nextBox;
+    // A box without a follower only settles, which the pass does after the walk.
+    if (next == 0) return {};
     syncToBounds(ra, page);
     const bool fixed = (GetOptions(a) & kBoxFixedHeight) != 0;
     const LONG height = boxHeight(ra);
     const LONG needed = neededHeight(a, fixed);
-    const LONG next = boxOf(a).nextBox;
-    if (next == 0) return {};
     LinkedBox found;
     if (contains(visited, next) || !FindLinkedBox(next, true, page, found) ||
         !isTextBox(found.record)) {
@@ -568,6 +570,24 @@ void FlowOverflow(BYTE* record, LONG page) {
     moveCaret(caret);
 }
 
+void InvalidateHeightChange(HGLOBAL state, const RECT& old, const RECT& now) {
+    if (old.bottom == now.bottom) return;
+    RECT strip = old;
+    strip.top = std::min(old.bottom, now.bottom);
+    strip.bottom = std::max(old.bottom, now.bottom);
+    ActivateText(state);
+    if (now.bottom > old.bottom && ActiveHandle() == state) {
+        // A line that reached below the old bottom was left out when the box was painted
+        // with its old height; it shows now.
+        LONG cut = 0, rest = 0;
+        const LONG paraIndex = ActiveText().paraIndex;
+        if (findCutPosition(textUnits(old.bottom - old.top), cut, rest))
+            strip.top = std::min(strip.top, old.top + documentUnits(rest));
+        GoToParagraph(paraIndex);
+    }
+    invalidateDocRect(strip, kResizeMargin);
+}
+
 void HandleFlowMessage(HGLOBAL state) {
     if (BYTE* r = BoxOfState(state)) FlowOverflow(r, Doc().currentPage.number);
 }
@@ -656,6 +676,7 @@ void RemoveFromChain(BYTE* record) {
             setBox(p, box);
         }
         FreeBlock(runs);
+        if (isCurrent(l.prev.page)) invalidateDocRect(obj::bounds(l.prev.record), 0);
         FlowOverflow(l.prev.record, l.prev.page);
         return;
     }
@@ -711,6 +732,34 @@ HGLOBAL FollowChain(HGLOBAL state, bool forward, int reason) {
         if (BYTE* pr = BoxOfState(target)) FlowOverflow(pr, Doc().currentPage.number);
     }
     return target;
+}
+
+HGLOBAL EditEndOfTextBefore(HGLOBAL state) {
+    BYTE* r = BoxOfState(state);
+    if (!r || TextLength(state) != 0) return 0;
+    LONG id = boxOf(state).prevBox;
+    LONG page = Doc().currentPage.number;
+    std::vector<LONG> visited{obj::id(r)};
+    while (id != 0 && std::find(visited.begin(), visited.end(), id) == visited.end()) {
+        visited.push_back(id);
+        LinkedBox found;
+        if (!FindLinkedBox(id, false, page, found) || !isTextBox(found.record)) return 0;
+        const HGLOBAL before = obj::dataHandle(found.record);
+        if (TextLength(before) == 0) {
+            id = boxOf(before).prevBox;
+            page = found.page;
+            continue;
+        }
+        switchToPage(found.page); // the record may move when the page is entered
+        BYTE* target = boxIn(Doc().currentPage.objects, id);
+        if (!isTextBox(target)) return 0;
+        const HGLOBAL edited = obj::dataHandle(target);
+        BeginEditing(edited);
+        const LONG end = TextLength(edited);
+        SelectText(edited, end, end, 0);
+        return edited;
+    }
+    return 0;
 }
 
 } // namespace text

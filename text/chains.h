@@ -46,6 +46,11 @@ bool CutOverflow(HGLOBAL state, LONG* height, HGLOBAL* chars, HGLOBAL* runs);
 // handled takes its height (growing and following boxes) or its overflow mark (fixed boxes).
 // `page` is the page that holds the record.
 void FlowOverflow(BYTE* record, LONG page);
+// Repaints what a box on the current page uncovers or covers when its height changes from
+// `old` to `now` (its bounds in document units): the strip between the two bottoms, widened to
+// the frame, from the top of the first line of text that did not fit into the old height. The
+// text above it is the business of whoever changed it.
+void InvalidateHeightChange(HGLOBAL state, const RECT& old, const RECT& now);
 // The view's answer to kFlowMessage: the box of `state` on the current page flows. A state that
 // belongs to no box of the current page any more is ignored.
 void HandleFlowMessage(HGLOBAL state);
@@ -74,6 +79,10 @@ constexpr int kFollowDelete = 204;
 // an empty next box. Backspace joins the two boxes' paragraphs again. The new box's state, or 0
 // when there is no box to go to (a link that leads nowhere is cleared).
 HGLOBAL FollowChain(HGLOBAL state, bool forward, int reason);
+// An empty box of a chain has no text of its own to edit: the editing goes to the end of the
+// nearest box before it that holds text (its page becomes current). That box's state, or 0
+// when the box holds text or no box before it does.
+HGLOBAL EditEndOfTextBefore(HGLOBAL state);
 
 // How the editing moves to a box on another page (the shell shows that page as the user's page
 // commands do). Without one the page is left and entered directly.

@@ -40,6 +40,9 @@ constexpr int kSelectQuiet = 0x02;  // only set the values
 void SelectText(HGLOBAL state, LONG anchor, LONG end, int flags);
 // Caret geometry of a position of the active state, relative to its box in display pixels.
 CaretPoint CaretGeometry(LONG position);
+// A view point of the active box as it would lie unturned, turned with the box about its centre
+// (hit testing turns points back first).
+POINT TurnedWithBox(POINT unturned);
 // Recomputes the caret geometry of both selection ends, the caret paragraph and column.
 void UpdateCaretGeometry();
 // Inverts the selection of the active state on `dc` (view coordinates), clipped to `clip`.
@@ -64,6 +67,11 @@ int ClickAnswer(HGLOBAL state, POINT point);
 // A button-down (513, 516), a double click (515) or the paragraph request (1327).
 void TextMouse(HGLOBAL state, UINT message, POINT point);
 constexpr UINT kParagraphRequest = 1327;
+// A press inside the selection of the edited box: the selected text is dragged to the place of
+// the release (in its box, another box, or another document's window), moved with the left
+// button or copied with the right one or with Ctrl held; without a mouse move the press is a
+// click at `hit`.
+void DragSelectedText(HGLOBAL state, UINT message, POINT point, LONG hit);
 
 // ---- Changing the text --------------------------------------------------------------------------
 // Replaces the edited box's selection (the selection taken off the screen first, the caret

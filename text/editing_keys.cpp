@@ -16,6 +16,7 @@
 #include "text/editing.h"
 #include "text/layout.h"
 #include "text/storage.h"
+#include "text/text_path.h"
 #include "ui/scroll_bar.h"
 #include "view/undo.h"
 #include "view/view_layout.h"
@@ -78,7 +79,7 @@ LONG targetOf(HGLOBAL state, int kind, LONG from, bool control) {
         if (kind == kCaretDown) p.y = box.top + c.y + c.height + 2;
         if (kind == kCaretLineStart) p.x = box.left;
         if (kind == kCaretLineEnd) p.x = box.right;
-        return TextHitTest(state, p);
+        return TextHitTest(state, TurnedWithBox(p));
     }
     case kCaretTextStart:
         return 0;
@@ -219,17 +220,51 @@ void SettleTextHeight(HGLOBAL state) {
     RECT b = obj::bounds(r);
     const LONG bottom = b.top + documentUnits(std::max<LONG>(1, height));
     if (bottom == b.bottom) return;
-    RECT area = DocRectToView(b);
+    const RECT old = b;
     b.bottom = bottom;
     obj::setBounds(r, b);
-    const RECT now = DocRectToView(b);
-    area.bottom = std::max(area.bottom, now.bottom) + 2;
-    area.left -= 2;
-    area.right += 2;
-    HWND view = ActiveText().window;
-    if (view) InvalidateRect(view, &area, FALSE);
+    // The changed lines are repainted already; only the strip the box gained or lost is left.
+    InvalidateHeightChange(state, old, b);
     SyncTextGeometry(state);
 }
+
+namespace {
+
+// The letters of a turned box or of a path text do not lie in the rectangles of their lines,
+// which is all an edit repaints: the whole turned box (or the path with a line's height around
+// it) is painted again.
+void repaintTurnedText(HGLOBAL state) {
+    ActivateText(state);
+    const TextState& t = ActiveText();
+    const bool onPath = (t.box.options & kBoxOnPath) != 0;
+    if (!t.window || (t.angle == 0 && !onPath)) return;
+    const LONG reach = std::max<LONG>(4, 2 * CaretGeometry(t.selStart).height);
+    RECT r = t.screenBox;
+    auto include = [&r](LONG x, LONG y) {
+        r.left = std::min(r.left, x);
+        r.top = std::min(r.top, y);
+        r.right = std::max(r.right, x);
+        r.bottom = std::max(r.bottom, y);
+    };
+    if (onPath) {
+        for (const PathPiece& p : PathOfText(state)) {
+            include(static_cast<LONG>(p.from.x), static_cast<LONG>(p.from.y));
+            include(static_cast<LONG>(p.to.x), static_cast<LONG>(p.to.y));
+        }
+    } else {
+        const RECT b = t.screenBox;
+        for (const POINT corner : {POINT{b.left, b.top}, POINT{b.right, b.top},
+                                   POINT{b.right, b.bottom}, POINT{b.left, b.bottom}}) {
+            const POINT q = TurnedWithBox(corner);
+            include(q.x, q.y);
+        }
+    }
+    r = RECT{r.left - reach, r.top - reach, r.right + reach, r.bottom + reach};
+    InvalidateRect(t.window, &r, FALSE);
+    UpdateWindow(t.window);
+}
+
+} // namespace
 
 bool ReplaceEditedSelection(const char* source, HGLOBAL runList, int mode) {
     HGLOBAL state = EditedText();
@@ -244,6 +279,7 @@ bool ReplaceEditedSelection(const char* source, HGLOBAL runList, int mode) {
         ReleaseDC(view, dc);
     }
     ReplaceSelection(state, source, runList, mode);
+    if (mode != kReplaceQuiet) repaintTurnedText(state);
     MarkChanged();
     SettleTextHeight(state);
     ActivateText(state);

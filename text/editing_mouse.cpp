@@ -1,23 +1,25 @@
-// The mouse in the edited box: the character under a point, what a click means, clicks with
-// and without Shift, drag selection with automatic scrolling, double clicks on words and
-// triple clicks (or a click into the left margin) on paragraphs.
+// The mouse in the edited box: the character under a point (also in a turned box and on a
+// path), what a click means, clicks with and without Shift, drag selection with automatic
+// scrolling, double clicks on words and triple clicks (or a click into the left margin) on
+// paragraphs, and a click into an empty box of a chain, which edits the end of the text before
+// it.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "document/document.h"
 #include "document/records.h"
 #include "platform/kernel/codepage.h"
-#include "platform/user/caret.h"
 #include "platform/user/clock.h"
 #include "platform/user/cursors.h"
 #include "platform/user/messages.h"
 #include "platform/user/vkeys.h"
 #include "platform/user/window.h"
+#include "text/chains.h"
 #include "text/editing.h"
 #include "text/layout.h"
 #include "text/storage.h"
-#include "text/text_clipboard.h"
-#include "view/selection.h"
+#include "text/text_path.h"
 #include "view/tracking.h"
 #include "view/view_layout.h"
 
@@ -88,6 +90,17 @@ LONG positionInSegment(const LineSegment& s, LONG x) {
     }
     ReleaseMeasuringFont();
     return found;
+}
+
+// The hit position goes into the state with its paragraph, column and caret geometry.
+LONG noteHit(LONG position) {
+    TextState& t = ActiveText();
+    ParagraphOfPosition(position);
+    t.hitPos = position;
+    t.caretPara = t.paraIndex;
+    t.caretColumn = position - t.paraStart;
+    t.caretHit = CaretGeometry(position);
+    return position;
 }
 
 void selectParagraph(HGLOBAL state, LONG position) {
@@ -172,95 +185,6 @@ void trackSelection(HGLOBAL state, POINT start) {
     TrackMouse(ActiveText().window, start, nullptr, dragCallback, ctx);
 }
 
-// ---- Dragging the selected text to another place --------------------------------------------
-
-struct TextDrag {
-    HGLOBAL source = 0;
-    LONG first = 0, end = 0; // the dragged selection
-    POINT start{};
-    bool moved = false;
-    HGLOBAL target = 0; // the box under the pointer that takes the text, 0 for none
-    LONG drop = 0;
-};
-
-bool insideDragged(const TextDrag& d) {
-    return d.target == d.source && d.drop >= d.first && d.drop <= d.end;
-}
-
-// The box under the pointer and the drop position in it; the caret shows there while the drop
-// lies outside the dragged text.
-void findDropPlace(TextDrag& d, POINT pointer) {
-    d.target = 0;
-    const ViewHit h = HitTestView(pointer);
-    if (h.record && obj::type(h.record) == obj::kTextBox && obj::dataHandle(h.record)) {
-        HGLOBAL state = obj::dataHandle(h.record);
-        if (!(GetOptions(state) & (kBoxWriteProtected | kBoxNotSelectable))) {
-            SyncTextGeometry(state);
-            d.target = state;
-            d.drop = TextHitTest(state, pointer);
-        }
-    }
-    RemoveTextCaret();
-    if (!d.target || insideDragged(d)) {
-        SetCursor(LoadCursor(0, IDC_IBEAM));
-        return;
-    }
-    SetProgramCursor("icuri");
-    ActivateText(d.target);
-    const TextState& t = ActiveText();
-    const CaretPoint c = CaretGeometry(d.drop);
-    if (CreateCaret(t.window, 0, 2, c.height)) {
-        SetCaretPos(t.screenBox.left + c.x, t.screenBox.top + c.y);
-        ShowCaret(t.window);
-    }
-}
-
-int textDragCallback(TrackContext& ctx) {
-    auto* d = static_cast<TextDrag*>(ctx.data);
-    if (ctx.phase != track::kDraw && ctx.phase != track::kEnd) return 0;
-    if (ctx.pointer.x != d->start.x || ctx.pointer.y != d->start.y) d->moved = true;
-    if (d->moved) findDropPlace(*d, ctx.pointer);
-    return 0;
-}
-
-// Cut (left button) or copy (right button) the selection and paste it at the drop place,
-// which then holds the moved text selected.
-void dropText(TextDrag& d, bool copy) {
-    if (!(copy ? CopyText() : CutText())) return;
-    LONG at = d.drop;
-    if (!copy && d.target == d.source && at > d.end) at -= d.end - d.first;
-    BeginEditing(d.target);
-    if (EditedText() != d.target) return;
-    SelectText(d.target, at, at, 0);
-    const LONG before = TextLength(d.target);
-    PasteText();
-    const LONG pasted = TextLength(d.target) - before;
-    SelectText(d.target, at, at + pasted, 0);
-}
-
-// A press inside the selection: the text is dragged, or a click when the mouse never moves.
-void dragSelectedText(HGLOBAL state, UINT message, POINT point, LONG hit) {
-    ActivateText(state);
-    const TextState& t = ActiveText();
-    TextDrag d;
-    d.source = state;
-    d.first = std::min(t.selStart, t.selEnd);
-    d.end = std::max(t.selStart, t.selEnd);
-    d.start = point;
-    TrackContext ctx;
-    ctx.data = &d;
-    TrackMouse(t.window, point, nullptr, textDragCallback, ctx);
-    if (!d.moved) {
-        SelectText(state, hit, hit, 0);
-        return;
-    }
-    if (d.target && !insideDragged(d)) {
-        dropText(d, message == WM_RBUTTONDOWN);
-    } else {
-        ShowTextCaret();
-    }
-}
-
 } // namespace
 
 bool IsWordCharacter(BYTE c) {
@@ -271,6 +195,10 @@ LONG TextHitTest(HGLOBAL state, POINT point) {
     ActivateText(state);
     TextState& t = ActiveText();
     if (ActiveHandle() != state || !t.charPtr) return 0;
+    if (t.box.options & kBoxOnPath) {
+        const LONG onPath = NearestPathPosition(state, point);
+        if (onPath >= 0) return noteHit(onPath);
+    }
     const POINT p = unrotated(t, point);
     LONG x = p.x;
     if (!(t.box.options & kBoxOnPath)) x = std::min<LONG>(x, t.screenBox.right - 1);
@@ -298,11 +226,7 @@ LONG TextHitTest(HGLOBAL state, POINT point) {
         position = positionInSegment(segs[chosen], x);
     }
     position = std::clamp<LONG>(position, t.paraStart, t.paraStart + t.paraLength);
-    t.hitPos = position;
-    t.caretPara = t.paraIndex;
-    t.caretColumn = position - t.paraStart;
-    t.caretHit = CaretGeometry(position);
-    return position;
+    return noteHit(position);
 }
 
 int ClickAnswer(HGLOBAL state, POINT point) {
@@ -315,11 +239,15 @@ int ClickAnswer(HGLOBAL state, POINT point) {
         if (hit > lo && hit < hi) return 2;
     }
     if (GetOptions(state) & kBoxNotSelectable) return 0;
-    return point.x >= ActiveText().screenBox.left - 2 ? 1 : 4;
+    // A path text has no left margin to select paragraphs by.
+    if (GetOptions(state) & kBoxOnPath) return 1;
+    // The margin lies left of the turned box's own left edge.
+    return unrotated(t, point).x >= t.screenBox.left - 2 ? 1 : 4;
 }
 
 void TextMouse(HGLOBAL state, UINT message, POINT point) {
     if (!state || state != EditedText()) return;
+    if (EditEndOfTextBefore(state)) return;
     SyncTextGeometry(state);
     ActivateText(state);
     const LONG hit = TextHitTest(state, point);
@@ -333,7 +261,9 @@ void TextMouse(HGLOBAL state, UINT message, POINT point) {
         g_doubleClick = {state, GetTickCount()};
     } else if (ClickAnswer(state, point) == 2 &&
                (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN)) {
-        dragSelectedText(state, message, point, hit);
+        DragSelectedText(state, message, point, hit);
+        // The text may have gone into another box or document, which is edited now.
+        if (EditedText() != state) return;
     } else {
         const bool shift = GetKeyState(VK_SHIFT) < 0;
         ActivateText(state);

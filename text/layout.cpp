@@ -16,11 +16,17 @@ std::vector<LineSegment> g_segments;
 // Cache key: the character buffer and paragraph of the last layout.
 HGLOBAL g_keyChars = 0;
 LONG g_keyParagraph = -1;
+// The height and segment count of that layout: the cursor may have been over other paragraphs
+// since, which leaves their heights in the state.
+WORD g_keyHeight = 0;
+int g_keySegments = 0;
 
 // The layout of a paragraph as it was before a one-character change, so that layout after the
 // change can stop as soon as a line starts exactly as it did before.
 struct IncrementalEdit {
     bool valid = false;
+    bool kept = false;      // `old` holds the paragraph as it was (until the change is compared)
+    bool resumable = false; // a change of one character: layout may stop where old lines resume
     HGLOBAL chars = 0;
     LONG paraIndex = -1;
     LONG paraStart = 0;
@@ -33,6 +39,7 @@ struct IncrementalEdit {
     bool comparing = false;
     bool checkNext = false; // the next segment starts a line
     bool matched = false;
+    int resumedAt = -1; // the first segment taken over from the old layout, -1 for none
 };
 IncrementalEdit g_edit;
 bool g_resumed = false; // the last layout took over the old lines after a change
@@ -234,6 +241,7 @@ bool matchesOldLayout() {
                     (j == 0 || g_edit.old[j - 1].lineTop != was.lineTop);
         if (!same) return false;
         --segCount();
+        g_edit.resumedAt = segCount();
         for (std::size_t k = j; k < g_edit.old.size(); ++k) {
             LineSegment& copy = appendSegment();
             copy = g_edit.old[k];
@@ -354,6 +362,14 @@ void placePiece(LONG a, LONG b) {
     }
 }
 
+void setKey() {
+    const TextState& t = T();
+    g_keyChars = t.chars;
+    g_keyParagraph = t.paraIndex;
+    g_keyHeight = t.paraHeight;
+    g_keySegments = t.line.segmentCount;
+}
+
 bool keyMatches() {
     const TextState& t = T();
     return g_keyChars == t.chars && g_keyParagraph == t.paraIndex && g_keyChars != 0;
@@ -370,6 +386,7 @@ LONG restartIncremental() {
     g_edit.comparing = false;
     g_edit.checkNext = false;
     g_edit.matched = false;
+    g_edit.resumedAt = -1;
     if (!usable) return t.paraStart;
     g_edit.comparing = true;
     const std::vector<LineSegment>& old = g_edit.old;
@@ -401,21 +418,25 @@ void finishIncremental() {
     t.paraHeight = g_edit.paraHeight;
     ReleaseMeasuringFont();
     if (paragraphHasCr()) t.attrPtr[paragraphEnd()] = t.paraHeight == 0 ? 1 : t.paraHeight;
-    g_keyChars = t.chars;
-    g_keyParagraph = t.paraIndex;
+    setKey();
 }
 
 } // namespace
 
-void BeginIncrementalEdit(LONG position, LONG removed, LONG inserted) {
+void BeginIncrementalEdit(LONG position, LONG removed, LONG inserted, bool resumable) {
     TextState& t = T();
     g_edit.valid = false;
+    g_edit.kept = false;
+    g_edit.resumedAt = -1;
     g_edit.old.clear();
     if (!t.charPtr || t.angle != 0 || (t.box.options & kBoxOnPath)) return;
     ParagraphOfPosition(position);
+    // The last line of a box that continues in the next one may be justified by the change.
     if (t.box.nextBox != 0 && !paragraphHasCr()) return;
     LayoutParagraph();
     g_edit.old.assign(g_segments.begin(), g_segments.begin() + segCount());
+    g_edit.kept = true;
+    g_edit.resumable = resumable;
     g_edit.chars = t.chars;
     g_edit.paraIndex = t.paraIndex;
     g_edit.paraStart = t.paraStart;
@@ -445,7 +466,62 @@ bool LayoutResumedOldLines() {
 }
 
 void ResumeIncrementalEdit() {
-    g_edit.valid = g_edit.chars == T().chars && !g_edit.old.empty();
+    g_edit.valid =
+        g_edit.resumable && g_edit.kept && g_edit.chars == T().chars && !g_edit.old.empty();
+}
+
+namespace {
+
+// The same piece in the same place; pieces behind the change have moved by its length.
+bool unchangedSegment(const LineSegment& was, const LineSegment& now) {
+    LONG start = static_cast<LONG>(was.start);
+    if (start >= g_edit.position + g_edit.removed) start += g_edit.inserted - g_edit.removed;
+    return start == static_cast<LONG>(now.start) && was.count == now.count && was.x == now.x &&
+           was.lineTop == now.lineTop && was.ascent == now.ascent && was.width == now.width &&
+           was.lineHeight == now.lineHeight && was.segFlags == now.segFlags;
+}
+
+// Widens `c` to the line of a segment that differs (the first one met decides the line).
+void addDifference(ChangedLines& c, const LineSegment& s, bool& first) {
+    if (first || s.lineTop < c.top) {
+        c.top = s.lineTop;
+        c.x = s.x;
+        c.lineHeight = s.lineHeight;
+        first = false;
+        return;
+    }
+    if (s.lineTop != c.top) return;
+    c.x = std::min<LONG>(c.x, s.x);
+    c.lineHeight = std::max<LONG>(c.lineHeight, s.lineHeight);
+}
+
+} // namespace
+
+bool ChangedLinesOfEdit(ChangedLines& out) {
+    TextState& t = T();
+    const bool usable = g_edit.kept && keyMatches() && g_edit.chars == t.chars &&
+                        g_edit.paraIndex == t.paraIndex && g_edit.paraStart == t.paraStart;
+    g_edit.kept = false;
+    if (!usable) return false;
+    const std::vector<LineSegment>& old = g_edit.old;
+    const std::size_t now = static_cast<std::size_t>(segCount());
+    std::size_t i = 0;
+    while (i < now && i < old.size() && unchangedSegment(old[i], seg(static_cast<int>(i))))
+        ++i;
+    ChangedLines c;
+    bool first = true;
+    if (i < now) addDifference(c, seg(static_cast<int>(i)), first);
+    if (i < old.size()) addDifference(c, old[i], first);
+    if (first) return false; // nothing differs: the caller repaints the paragraph
+    c.heightKept = t.paraHeight == g_edit.paraHeight;
+    // Lines taken over from the old layout are painted as they were.
+    if (g_edit.resumedAt >= 0 && static_cast<std::size_t>(g_edit.resumedAt) < now && c.heightKept)
+        c.bottom = seg(g_edit.resumedAt).lineTop;
+    else
+        c.bottom = std::max<LONG>(t.paraHeight, g_edit.paraHeight);
+    c.bottom = std::max(c.bottom, c.top + c.lineHeight);
+    out = c;
+    return true;
 }
 
 void ReserveSegments() {
@@ -478,7 +554,12 @@ int LineLimits(LONG startX, LONG lineHeight) {
 
 void LayoutParagraph() {
     TextState& t = T();
-    if (!t.charPtr || keyMatches()) return;
+    if (!t.charPtr) return;
+    if (keyMatches()) {
+        t.paraHeight = g_keyHeight;
+        t.line.segmentCount = g_keySegments;
+        return;
+    }
     ReserveSegments();
     t.paraLength = computeParagraphLength(t.paraStart);
     segCount() = 0;
@@ -532,8 +613,7 @@ void LayoutParagraph() {
     fillLineMetrics(t.line.ascent, t.line.height);
     t.paraHeight = static_cast<WORD>(t.paraHeight + t.line.height);
     if (paragraphHasCr()) t.attrPtr[end] = t.paraHeight == 0 ? 1 : t.paraHeight;
-    g_keyChars = t.chars;
-    g_keyParagraph = t.paraIndex;
+    setKey();
 }
 
 int GoToParagraph(LONG n) {

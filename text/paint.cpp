@@ -103,10 +103,34 @@ private:
         for (int i = 0; i < n; ++i) {
             const LineSegment& s = segs[i];
             if (t_.paraTop + s.lineTop + s.lineHeight > t_.heightTU) return false;
-            if (angle_ == 0 && lineBottomPx(s) < pc_.update.top) continue;
+            if (angle_ == 0 && !meetsUpdate(s)) continue;
             paintSegment(s);
         }
         return true;
+    }
+
+    // Whether a segment's pixels may fall into the update rectangle. Glyphs stay within their
+    // line, except raised and lowered ones, which stand out of it by less than its height, and
+    // slanted ones, which reach a little to the sides.
+    bool meetsUpdate(const LineSegment& s) const {
+        const RECT& u = pc_.update;
+        const LONG top = lineTopPx(s), bottom = lineBottomPx(s);
+        const LONG reach = bottom - top;
+        if (bottom + reach <= u.top || top - reach >= u.bottom) return false;
+        if (bottom <= u.top || top >= u.bottom) {
+            const BYTE effects = effectsOf(s);
+            const bool lowered = (effects & kEffectSubscript) && bottom <= u.top;
+            const bool raised = (effects & kEffectSuperscript) && top >= u.bottom;
+            if (!lowered && !raised) return false;
+        }
+        const LONG left = box_.left + scaled(s.x, sx_);
+        const LONG right = box_.left + scaled(s.x + s.width, sx_);
+        return right + reach >= u.left && left - reach <= u.right;
+    }
+
+    BYTE effectsOf(const LineSegment& s) const {
+        const LONG at = static_cast<BYTE>(chars_[s.start]) == kCR ? s.start + 1 : s.start;
+        return StyleAt(StyleIndexAt(at)).effects;
     }
 
     void paintRules(const LineSegment* segs, int n) {

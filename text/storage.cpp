@@ -168,14 +168,20 @@ void ResizeText(HGLOBAL state, const RECT& box, LONG widthTU, LONG heightTU) {
     // Paragraph heights depend on the width and, through run-around, on where the box stands:
     // a box that only grows or shrinks downwards keeps them, so typing into a long box whose
     // height follows its text does not lay it all out again.
-    const bool widthChanged = t.widthTU != widthTU || t.screenBox.left != box.left ||
-                              t.screenBox.top != box.top;
+    const bool widthChanged =
+        t.widthTU != widthTU || t.screenBox.left != box.left || t.screenBox.top != box.top;
+    const bool heightChanged = t.heightTU != heightTU;
     t.screenBox = box;
     t.widthTU = widthTU;
     t.heightTU = heightTU;
     t.box.options &= static_cast<WORD>(~kBoxNoRunAround);
-    if (widthChanged) ClearParagraphHeights();
-    GoToParagraph(0);
+    if (widthChanged) {
+        ClearParagraphHeights();
+        GoToParagraph(0);
+    } else if (heightChanged) {
+        // What fits into the box is asked again; the lines themselves stay as they are.
+        t.overflowY = kOverflowUnknown;
+    }
 }
 
 void SetTextScale(HGLOBAL state, WORD scaleX, WORD scaleY) {
@@ -331,7 +337,11 @@ int ReplaceSelection(HGLOBAL state, const char* source, HGLOBAL runList, int mod
     bool pair = removed == 2 && t.charPtr[start] == kCR;
     bool incremental =
         (removed == 0 && n == 1 && bytes[0] != kCR) || (n == 0 && (removed == 1 || pair));
-    if (incremental) BeginIncrementalEdit(start, removed, n);
+    const bool interactive = mode == kReplaceInteractive || mode == kReplaceReturn;
+    // Paragraph breaks that come or go move every line below the change.
+    const bool breaksChanged =
+        rangeHasCr(start, t.selEnd) || std::find(bytes.begin(), bytes.end(), kCR) != bytes.end();
+    if (incremental || interactive) BeginIncrementalEdit(start, removed, n, incremental);
     if (removed > 0) {
         LONG first = start;
         if (t.charPtr[first] == kCR && first + 1 < t.length) ++first;
@@ -366,12 +376,9 @@ int ReplaceSelection(HGLOBAL state, const char* source, HGLOBAL runList, int mod
     ClearParagraphHeightAt(start + n);
     ForgetLayout();
     if (incremental) ResumeIncrementalEdit();
-    if (mode == kReplaceInteractive || mode == kReplaceReturn) {
+    if (interactive) {
         t.lastEdit = start;
-        // A paragraph that kept its height repaints only itself.
-        ParagraphOfPosition(start);
-        LayoutParagraph();
-        RedisplayFrom(start, t.paraHeight == heightBefore ? 2 : 1);
+        RedisplayEdit(start, heightBefore, breaksChanged);
         // Repainting may have activated the other boxes of the view.
         ActivateText(state);
         if (t.overflowY != 0) {

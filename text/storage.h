@@ -15,7 +15,8 @@ HGLOBAL ActiveHandle();
 // the current character format; 0 when memory runs out (nothing is left behind).
 HGLOBAL CreateText(HWND window, const RECT& box, LONG widthTU, LONG heightTU);
 void DestroyText(HGLOBAL state);
-// New geometry; clears the cached paragraph heights and the run-around short-cut.
+// New geometry; clears the run-around short-cut. A new width or place also clears the cached
+// paragraph heights, a new height only what was known about the text fitting into the box.
 void ResizeText(HGLOBAL state, const RECT& box, LONG widthTU, LONG heightTU);
 // Display scale (zoom value / 3); clears cached heights and the display fonts.
 void SetTextScale(HGLOBAL state, WORD scaleX, WORD scaleY);

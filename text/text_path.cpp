@@ -6,10 +6,13 @@
 #include <numbers>
 #include <string>
 
+#include "document/records.h"
 #include "foundation/blocks.h"
+#include "foundation/units.h"
 #include "platform/gdi/dc.h"
 #include "platform/kernel/bytes.h"
 #include "platform/kernel/global_memory.h"
+#include "text/editing.h"
 #include "text/layout.h"
 #include "text/paint_internal.h"
 #include "text/storage.h"
@@ -38,34 +41,51 @@ bool collect(const PointD& from, const PointD& to, void* data) {
     return true;
 }
 
-// Walks the characters of the laid-out line along the pieces.
-class PathPainter {
+// Walks the characters of the laid-out lines along the pieces: as many characters of a segment
+// as end within what is left of the current piece go onto it (a character that would end beyond
+// it waits for the next piece; the last piece goes on for ever), and the pen moves on by their
+// width. Painting, the caret and hit testing all place the characters through this walk.
+class PathWalker {
 public:
-    PathPainter(const TextPaintContext& pc, TextState& t, const std::vector<PathPiece>& pieces)
-        : pc_(pc), t_(t), pieces_(pieces) {
+    PathWalker(TextState& t, const std::vector<PathPiece>& pieces) : t_(t), pieces_(pieces) {
         chars_ = static_cast<const char*>(GlobalLock(t.chars));
         if (!pieces.empty()) {
             pen_ = pieces.front().from;
             remaining_ = lengthOf(pieces.front());
         }
     }
-    ~PathPainter() {
-        if (font_) DeleteObject(SelectObject(pc_.dc, oldFont_));
+    virtual ~PathWalker() {
         if (t_.chars) GlobalUnlock(t_.chars);
     }
-    PathPainter(const PathPainter&) = delete;
-    PathPainter& operator=(const PathPainter&) = delete;
+    PathWalker(const PathWalker&) = delete;
+    PathWalker& operator=(const PathWalker&) = delete;
 
-    void paintLine() {
+    // Every paragraph of the text, one after the other along the path.
+    void walkText() {
         if (!chars_ || pieces_.empty()) return;
-        const LineSegment* segs = Segments();
-        const int n = SegmentCount();
-        for (int i = 0; i < n; ++i)
-            paintSegment(segs[i]);
+        GoToParagraph(0);
+        for (;;) {
+            LayoutParagraph();
+            const LineSegment* segs = Segments();
+            const int n = SegmentCount();
+            for (int i = 0; i < n; ++i)
+                walkSegment(segs[i]);
+            if (!GoToParagraph(t_.paraIndex + 1)) break;
+        }
+        // The prefixes were measured with the styles' measuring fonts.
+        ReleaseMeasuringFont();
     }
 
-private:
-    bool lastPiece() const { return piece_ + 1 >= pieces_.size(); }
+protected:
+    // Characters [from, to) of the segment go onto the current piece from the pen position;
+    // `width` is their width in pixels.
+    virtual void run(const LineSegment& s, int from, int to, double width) = 0;
+    // The segment starts (its measuring font is selected) and ends (the pen stands after its
+    // last character that is drawn, `drawn` characters of it).
+    virtual void segmentStart(const LineSegment&) {}
+    virtual void segmentEnd(const LineSegment&, int /*drawn*/) {}
+
+    const PathPiece& piece() const { return pieces_[piece_]; }
 
     // Pixel width of the first k characters of the segment, measured in the measuring context.
     double prefixPixels(const LineSegment& s, int k) const {
@@ -73,19 +93,24 @@ private:
         return MeasureText(chars_ + s.start, k) * static_cast<double>(t_.scaleX) / 100;
     }
 
-    void paintSegment(const LineSegment& s) {
+    TextState& t_;
+    const std::vector<PathPiece>& pieces_;
+    const char* chars_ = nullptr;
+    PointD pen_;
+    double lineHeight_ = 0;
+
+private:
+    bool lastPiece() const { return piece_ + 1 >= pieces_.size(); }
+
+    void walkSegment(const LineSegment& s) {
         SelectStyleFont(static_cast<BYTE>(chars_[s.start]) == kCR ? s.start + 1 : s.start);
-        const int index = StyleIndexAt(s.start);
-        const CharStyle style = StyleAt(index);
         lineHeight_ = std::max<double>(lineHeight_, s.lineHeight * t_.scaleY / 100.0);
+        segmentStart(s);
         int count = s.count;
         while (count > 0 && static_cast<BYTE>(chars_[s.start + count - 1]) < 32)
             --count;
-        const bool blank = !(s.segFlags & kSegVisible);
         int done = 0;
         while (done < count) {
-            // As many characters as end within what is left of the piece; a character that
-            // would end beyond it waits for the next piece (the last piece goes on for ever).
             const double startWidth = prefixPixels(s, done);
             int k = done;
             while (k < count &&
@@ -96,18 +121,44 @@ private:
                 continue;
             }
             const double width = prefixPixels(s, k) - startWidth;
-            if (!blank) draw(style, chars_ + s.start + done, k - done, width);
-            const PointD dir = directionOf(pieces_[piece_]);
+            run(s, done, k, width);
+            const PointD dir = directionOf(piece());
             pen_.x += dir.x * width;
             pen_.y += dir.y * width;
             remaining_ -= width;
             done = k;
         }
+        segmentEnd(s, count);
     }
 
     void nextPiece() {
         ++piece_;
         remaining_ = lengthOf(pieces_[piece_]);
+    }
+
+    std::size_t piece_ = 0;
+    double remaining_ = 0;
+};
+
+// Draws the characters with fonts turned to the direction of their piece.
+class PathPainter : public PathWalker {
+public:
+    PathPainter(const TextPaintContext& pc, TextState& t, const std::vector<PathPiece>& pieces)
+        : PathWalker(t, pieces), pc_(pc) {}
+    ~PathPainter() override {
+        if (font_) DeleteObject(SelectObject(pc_.dc, oldFont_));
+    }
+
+    COLORREF contextColor_ = 0;
+
+private:
+    void segmentStart(const LineSegment& s) override {
+        style_ = StyleAt(StyleIndexAt(s.start));
+        blank_ = !(s.segFlags & kSegVisible);
+    }
+
+    void run(const LineSegment& s, int from, int to, double width) override {
+        if (!blank_) draw(style_, chars_ + s.start + from, to - from, width);
     }
 
     bool penVisible(double width) const {
@@ -146,7 +197,7 @@ private:
 
     void draw(const CharStyle& style, const char* s, int n, double width) {
         if (!penVisible(width)) return;
-        selectFont(style, PieceEscapement(pieces_[piece_]));
+        selectFont(style, PieceEscapement(piece()));
         SetTextColor(pc_.dc, paint::StyleHasColor(style)
                                  ? OutputColor(pc_, paint::StyleColor(style))
                                  : contextColor_);
@@ -155,22 +206,62 @@ private:
                    nullptr);
     }
 
-public:
-    COLORREF contextColor_ = 0;
-
-private:
     const TextPaintContext& pc_;
-    TextState& t_;
-    const std::vector<PathPiece>& pieces_;
-    const char* chars_ = nullptr;
-    std::size_t piece_ = 0;
-    PointD pen_;
-    double remaining_ = 0;
-    double lineHeight_ = 0;
+    CharStyle style_{};
+    bool blank_ = false;
     HFONT font_ = 0;
     HGDIOBJ oldFont_ = 0;
     std::string fontStyle_;
     int fontEscapement_ = 0;
+};
+
+// Notes where every character position stands.
+class PathPlaceCollector : public PathWalker {
+public:
+    PathPlaceCollector(TextState& t, const std::vector<PathPiece>& pieces)
+        : PathWalker(t, pieces), places_(static_cast<std::size_t>(t.length) + 1),
+          placed_(places_.size(), false) {}
+
+    std::vector<PathPlace> places() {
+        walkText();
+        // Positions no segment draws (line ends, the text end) stand where the pen stopped
+        // before them.
+        PathPlace last{pieces_.empty() ? PointD{} : pieces_.front().from, PointD{1, 0},
+                       lineHeight_};
+        for (std::size_t i = 0; i < places_.size(); ++i) {
+            if (!placed_[i]) places_[i] = last;
+            places_[i].lineHeight = lineHeight_;
+            last = places_[i];
+        }
+        return places_;
+    }
+
+private:
+    void put(LONG position, const PointD& at) {
+        const auto i = static_cast<std::size_t>(position);
+        if (i >= places_.size()) return;
+        places_[i] = PathPlace{at, directionOf(piece()), 0};
+        placed_[i] = true;
+    }
+
+    void run(const LineSegment& s, int from, int to, double) override {
+        const PointD dir = directionOf(piece());
+        const double startWidth = prefixPixels(s, from);
+        for (int k = from; k < to; ++k) {
+            const double along = prefixPixels(s, k) - startWidth;
+            put(static_cast<LONG>(s.start) + k,
+                PointD{pen_.x + dir.x * along, pen_.y + dir.y * along});
+        }
+    }
+
+    void segmentEnd(const LineSegment& s, int drawn) override {
+        // The position after the last drawn character (a following segment starting there
+        // replaces it with the place of its first character).
+        if (!pieces_.empty()) put(static_cast<LONG>(s.start) + drawn, pen_);
+    }
+
+    std::vector<PathPlace> places_;
+    std::vector<bool> placed_;
 };
 
 } // namespace
@@ -261,18 +352,51 @@ void PaintPathText(HGLOBAL state, const std::vector<PathPiece>& pieces,
     {
         PathPainter painter(pc, t, pieces);
         painter.contextColor_ = GetTextColor(pc.dc);
-        // One line: a path text has a fixed line count, but inserted text may still carry
-        // breaks; its paragraphs follow one another along the path.
-        GoToParagraph(0);
-        for (;;) {
-            LayoutParagraph();
-            painter.paintLine();
-            if (!GoToParagraph(t.paraIndex + 1)) break;
+        // A path text has a fixed line count, but inserted text may still carry breaks; its
+        // paragraphs follow one another along the path.
+        painter.walkText();
+    }
+    RestoreDC(pc.dc, saved);
+}
+
+std::vector<PathPiece> PathOfText(HGLOBAL state) {
+    BYTE* r = RecordOfText(state);
+    if (!r || !obj::extraHandle(r)) return {};
+    return TracePath(obj::extraHandle(r), [](POINT p) {
+        const RECT v = DocRectToView(RECT{p.x, p.y, p.x, p.y});
+        return POINT{v.left, v.top};
+    });
+}
+
+std::vector<PathPlace> PathPlaces(HGLOBAL state, const std::vector<PathPiece>& pieces) {
+    ActivateText(state);
+    TextState& t = ActiveText();
+    if (ActiveHandle() != state || !t.chars) return {};
+    PathPlaceCollector collector(t, pieces);
+    return collector.places();
+}
+
+LONG NearestPathPosition(HGLOBAL state, POINT point) {
+    const std::vector<PathPlace> places = PathPlaces(state, PathOfText(state));
+    const TextState& t = ActiveText();
+    if (places.empty() || ActiveHandle() != state) return -1;
+    LONG best = -1;
+    double bestDistance = 0;
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        // Never between CR and LF.
+        if (k > 0 && t.charPtr[k - 1] == kCR && t.charPtr[k] == kLF) continue;
+        // The place at the middle of the line, a quarter of its height above the baseline.
+        const PathPlace& p = places[k];
+        const double lift = p.lineHeight / 4;
+        const double dx = p.pen.x + p.direction.y * lift - point.x;
+        const double dy = p.pen.y - p.direction.x * lift - point.y;
+        const double distance = dx * dx + dy * dy;
+        if (best < 0 || distance < bestDistance) {
+            best = static_cast<LONG>(k);
+            bestDistance = distance;
         }
     }
-    // The prefixes were measured with the styles' measuring fonts.
-    ReleaseMeasuringFont();
-    RestoreDC(pc.dc, saved);
+    return best;
 }
 
 void DrawPath(HDC dc, const std::vector<PathPiece>& pieces) {

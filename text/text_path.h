@@ -32,6 +32,24 @@ double PathHit(const std::vector<PathPiece>& pieces, const curve::PointD& p);
 // Paints the text of the state along the pieces (the text is laid out as one line).
 void PaintPathText(HGLOBAL state, const std::vector<PathPiece>& pieces, const TextPaintContext& pc);
 
+// Where a character position of a path text stands, as the painter places its character: the
+// pen point on the baseline (view pixels), the direction of the piece it is drawn on (a unit
+// vector) and the height of the line in pixels.
+struct PathPlace {
+    curve::PointD pen;
+    curve::PointD direction{1, 0};
+    double lineHeight = 0;
+};
+// The places of the positions 0 ... length of the state's text along the pieces.
+std::vector<PathPlace> PathPlaces(HGLOBAL state, const std::vector<PathPiece>& pieces);
+// The traced path of the box of `state` on the current page, in view pixels (empty when the
+// box has no path).
+std::vector<PathPiece> PathOfText(HGLOBAL state);
+
+// The position of the path text whose place lies nearest to the view point (never between CR
+// and LF); -1 when the box has no path.
+LONG NearestPathPosition(HGLOBAL state, POINT point);
+
 // The path itself as a one-pixel grey polyline (shown with the box frame on the screen).
 void DrawPath(HDC dc, const std::vector<PathPiece>& pieces);
 

@@ -278,6 +278,13 @@ void HandleMouseDown(HWND view, UINT msg, WPARAM keys, POINT at) {
             return; // the gradient tools take clicks on objects
         if (DispatchObjectMessage(h.record, objmsg::ClickText, static_cast<WORD>(msg), &sp)) return;
     }
+    if (current == tool::kText) {
+        // A press beside every text box ends the editing; the document forgets the box, so
+        // that the focus coming back does not resume it.
+        if (hooks().endTextEditing) hooks().endTextEditing();
+        Doc().editBoxId = 0;
+        return;
+    }
     if (current == tool::kColourPicker && h.record) {
         pickColour(h.record, at, !left);
         return;

@@ -7,6 +7,8 @@
 #include "document/page_file.h"
 #include "foundation/units.h"
 #include "platform/gdi/dc.h"
+#include "platform/user/update.h"
+#include "platform/user/window.h"
 #include "view/paint_view.h"
 #include "view/view_geometry.h"
 
@@ -109,6 +111,9 @@ QImage RenderPageImage(LONG pageNumber, int percent) {
     }
     restoreView(d, saved);
     d.currentPage = previousPage;
+    // The boxes took the render's geometry; the view's next paint gives them theirs back (and
+    // with it the edited box's caret and selection).
+    if (d.viewWindow && IsWindow(d.viewWindow)) InvalidateRect(d.viewWindow, nullptr, FALSE);
     return image;
 }
 

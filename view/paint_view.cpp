@@ -281,6 +281,9 @@ void SetSuppressDrawing(bool suppress) {
 void SetPaintMarks(bool marks) {
     state().marks = marks;
 }
+bool PaintMarksShown() {
+    return state().marks;
+}
 
 void PaintView(int full) {
     HDC hdc = PageDC();

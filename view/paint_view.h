@@ -27,6 +27,8 @@ void SetSuppressDrawing(bool suppress);
 // Whether the editing marks are drawn: the margin handles and the guide lines (an exported page
 // leaves them out).
 void SetPaintMarks(bool marks);
+// Whether they are drawn now (the edited text's selection is such a mark too).
+bool PaintMarksShown();
 
 // A whole repaint of `area` of a view DC: PaintView(kFull) and the guide lines, through a memory
 // bitmap when the area is below the buffered-paint limit.

@@ -1,8 +1,10 @@
 // Types 1,000 characters into a text box holding about 50 pages of prose in the running program
 // (offscreen) and reports the time per keystroke, with relayout and repaint.
-//   bench_typing [KEYS] [plain|growing|fixed]
+//   bench_typing [KEYS] [plain|growing|fixed] [start|middle]
 // The box is a plain one by default; "growing" makes its height follow the text, "fixed" keeps
-// it fixed with an overflow mark.
+// it fixed with an overflow mark. The caret starts in the second paragraph ("start", the
+// default) or in the middle of the text ("middle"); the view shows the page at 100 %.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +71,7 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 int main(int argc, char** argv) {
     const int keys = argc > 1 ? std::atoi(argv[1]) : 1000;
     const std::string kind = argc > 2 ? argv[2] : "plain";
+    const std::string where = argc > 3 ? argv[3] : "start";
     harness::start();
     harness::reset();
     const std::string folder =
@@ -100,24 +103,42 @@ int main(int argc, char** argv) {
     text::ReplaceSelection(state, text.c_str(), 0, text::kReplaceQuiet);
     SendMessage(view, WM_COMMAND, 3005, 400);
     text::BeginEditing(state);
-    // Into the middle of the second paragraph, so the rest of the box lies below.
-    text::SelectText(state, 700, 700, 0);
+    // Into the middle of the second paragraph, so the rest of the box lies below, or into the
+    // middle of the text.
+    const LONG caret = where == "middle" ? static_cast<LONG>(text.size() / 2) : 700;
+    text::SelectText(state, caret, caret, 0);
+    text::ScrollToCaret(0);
     InvalidateRect(view, nullptr, FALSE);
     harness::runUntilIdle();
 
     const std::string typed = "Ein Satz mit \xfc"
                               "berlangen W\xf6rtern und einer Stra\xdf"
                               "e. ";
+    std::vector<double> perKey;
+    perKey.reserve(static_cast<std::size_t>(std::max(keys, 0)));
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < keys; ++i) {
+        const auto before = std::chrono::steady_clock::now();
         SendMessage(view, WM_CHAR, static_cast<BYTE>(typed[i % typed.size()]), 0);
         harness::runUntilIdle();
+        perKey.push_back(secondsSince(before) * 1000.0);
     }
     const double seconds = secondsSince(start);
-    std::printf("%s box, text: %zu characters (%d pages), typed: %d keys\n", kind.c_str(),
-                text.size(), kPages, keys);
+    std::printf("%s box, caret at the %s, zoom %d %%, text: %zu characters (%d pages), typed: %d "
+                "keys\n",
+                kind.c_str(), where.c_str(), Doc().zoomY / 3, text.size(), kPages, keys);
     std::printf("per keystroke: %.3f ms (relayout, repaint and caret included)\n",
                 seconds * 1000.0 / keys);
+    if (!perKey.empty()) {
+        // The keys that move lines (a word wrapping, a new line) repaint the rest of the box.
+        std::sort(perKey.begin(), perKey.end());
+        const auto at = [&](double share) {
+            return perKey[std::min(perKey.size() - 1,
+                                   static_cast<std::size_t>(share * perKey.size()))];
+        };
+        std::printf("median %.3f ms, 90th percentile %.3f ms, slowest %.3f ms\n", at(0.5), at(0.9),
+                    perKey.back());
+    }
     ShutDown();
     harness::stop();
     std::filesystem::remove_all(folder);

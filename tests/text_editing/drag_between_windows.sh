@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# End to end: dragging selected text from one document window into another in the real program
+# on an X server with a window manager.
+#   drag_between_windows.sh PROGRAM WORK_FOLDER [LSAN_SUPPRESSIONS]
+# Opens two text files (the page box of each is edited at once) in windows side by side, selects
+# a word of the first with a double click, drags it behind the text of the second, saves both as
+# text and checks the files: the word moved. Screenshots are left in WORK_FOLDER (selected.png,
+# dropped.png).
+# Exit status 77 (skipped) when Xvfb, openbox, xdotool, setxkbmap or ImageMagick is missing.
+set -uo pipefail
+
+program=$1
+work=$2
+suppressions=${3:-}
+
+. "$(dirname "$0")/../e2e/x_session.sh"
+require_tools Xvfb openbox xdotool setxkbmap import
+start_x_session 1280x800x24
+
+source_file="$work/quelle.txt"
+target_file="$work/ziel.txt"
+printf 'eins zwei drei\r\n' >"$source_file"
+printf 'Ziel: \r\n' >"$target_file"
+"$program" "$source_file" >"$work/program.log" 2>&1 &
+pids+=($!)
+source_frame=$(window_matching "quelle.txt") || fail "no window for the first file"
+sleep 1
+# The second start hands the file over to the running program.
+"$program" "$target_file" >"$work/program2.log" 2>&1 &
+pids+=($!)
+target_frame=$(window_matching "ziel.txt") || fail "no window for the second file"
+sleep 1
+# New frames open at the top left below the strip; the second one goes to the right half.
+xdotool windowmove "$target_frame" 600 20
+sleep 1
+
+# "zwei" on the first line of the first window, its view below the menu bar.
+xdotool mousemove 50 60 click --repeat 2 --delay 60 1
+sleep 1
+import -window root "$work/selected.png"
+# Pressed inside the selection and dropped right of the second window's text.
+drag 51 60 700 80
+sleep 1
+import -window root "$work/dropped.png"
+
+xdotool key ctrl+s
+sleep 2
+xdotool key n # keep it a text file
+sleep 2
+xdotool windowactivate --sync "$source_frame" 2>/dev/null
+sleep 1
+xdotool key ctrl+s
+sleep 2
+xdotool key n
+sleep 2
+
+[[ "$(cat "$target_file")" == "$(printf 'Ziel: zwei\r\n')" ]] || {
+    echo "second file holds: $(od -c <"$target_file" | head -3)"
+    fail "the word did not arrive"
+}
+[[ "$(cat "$source_file")" == "$(printf 'eins  drei\r\n')" ]] || {
+    echo "first file holds: $(od -c <"$source_file" | head -3)"
+    fail "the word did not leave"
+}
+echo "ok: the word moved into the other window"
+exit 0
