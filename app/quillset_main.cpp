@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -224,70 +225,60 @@ bool readableOrNone(const std::string& file) {
     return false;
 }
 
-// Renders the document through the view's painter into PNG files, without windows or a display,
-// and without handing over to a running program.
+// Opens the document without windows or a display (never handing over to a running program)
+// and runs one batch output on it; 1 with its message on stderr when it fails.
+int runOnDocument(const Arguments& args, int argc, char** argv,
+                  const std::function<bool(std::string&)>& output) {
+    if (!readableOrNone(args.file)) return 1;
+    if (!startBatch(argc, argv)) return 1;
+    OpenDocumentForBatch(args.file);
+    std::string error;
+    const bool ok = output(error);
+    platform::shutdown();
+    if (!ok) {
+        std::fprintf(stderr, "quillset: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// Renders the document through the view's painter into PNG files.
 int exportPng(const Arguments& args, int argc, char** argv) {
     if (args.page < 1 && args.page != 0) {
         std::fprintf(stderr, "quillset: Seitennummern beginnen mit 1.\n");
         return 1;
     }
-    if (!readableOrNone(args.file)) return 1;
-    if (!startBatch(argc, argv)) return 1;
-    OpenDocumentForBatch(args.file);
-    PngExport request;
-    request.folder = args.exportFolder;
-    request.onlyPage = args.page;
-    request.percent = static_cast<int>(args.zoom);
-    std::string error;
-    bool ok = ExportPagesAsPng(request, error);
-    platform::shutdown();
-    if (!ok) {
-        std::fprintf(stderr, "quillset: %s\n", error.c_str());
-        return 1;
-    }
-    return 0;
+    return runOnDocument(args, argc, argv, [&](std::string& error) {
+        PngExport request;
+        request.folder = args.exportFolder;
+        request.onlyPage = args.page;
+        request.percent = static_cast<int>(args.zoom);
+        return ExportPagesAsPng(request, error);
+    });
 }
 
-// Prints the document through the print job into a PDF file, without windows or a display,
-// and without handing over to a running program.
+// Prints the document through the print job into a PDF file.
 int exportPdf(const Arguments& args, int argc, char** argv) {
-    if (!readableOrNone(args.file)) return 1;
-    if (!startBatch(argc, argv)) return 1;
-    OpenDocumentForBatch(args.file);
-    PdfExport request;
-    request.path = args.pdfPath;
-    request.firstPage = args.firstPage;
-    request.lastPage = args.lastPage;
-    request.separations = args.separations;
-    std::string error;
-    bool ok = ExportPagesAsPdf(request, error);
-    platform::shutdown();
-    if (!ok) {
-        std::fprintf(stderr, "quillset: %s\n", error.c_str());
-        return 1;
-    }
-    return 0;
+    return runOnDocument(args, argc, argv, [&](std::string& error) {
+        PdfExport request;
+        request.path = args.pdfPath;
+        request.firstPage = args.firstPage;
+        request.lastPage = args.lastPage;
+        request.separations = args.separations;
+        return ExportPagesAsPdf(request, error);
+    });
 }
 
-// Prints the document through the print job onto a CUPS queue, without windows or a display,
-// and without handing over to a running program.
+// Prints the document through the print job onto a CUPS queue.
 int printToQueue(const Arguments& args, int argc, char** argv) {
-    if (!readableOrNone(args.file)) return 1;
-    if (!startBatch(argc, argv)) return 1;
-    OpenDocumentForBatch(args.file);
-    QueuePrint request;
-    request.queue = args.queue;
-    request.firstPage = args.firstPage;
-    request.lastPage = args.lastPage;
-    request.separations = args.separations;
-    std::string error;
-    bool ok = PrintPagesToQueue(request, error);
-    platform::shutdown();
-    if (!ok) {
-        std::fprintf(stderr, "quillset: %s\n", error.c_str());
-        return 1;
-    }
-    return 0;
+    return runOnDocument(args, argc, argv, [&](std::string& error) {
+        QueuePrint request;
+        request.queue = args.queue;
+        request.firstPage = args.firstPage;
+        request.lastPage = args.lastPage;
+        request.separations = args.separations;
+        return PrintPagesToQueue(request, error);
+    });
 }
 
 // Opens and saves a document through the program's own reader and save path, every page
