@@ -10,13 +10,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdi_objects.h"
+#include "bench/german_prose.h"
 #include "platform/kernel/codepage.h"
 #include "platform/user/application.h"
 #include "text/layout.h"
@@ -31,37 +30,6 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-std::vector<std::string> readWords(const char* path) {
-    std::vector<std::string> words;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::string ansi = codepage::ansiFromUtf8(line);
-        if (ansi.size() >= 2 && ansi.find('?') == std::string::npos) words.push_back(ansi);
-    }
-    return words;
-}
-
-// Sentences of 4 to 16 words, paragraphs of 2 to 8 sentences, CR LF between paragraphs.
-std::string prose(const std::vector<std::string>& words) {
-    std::mt19937 random(1994);
-    std::string out;
-    while (out.size() < kProseBytes) {
-        int sentences = 2 + static_cast<int>(random() % 7);
-        for (int s = 0; s < sentences; ++s) {
-            int n = 4 + static_cast<int>(random() % 13);
-            for (int i = 0; i < n; ++i) {
-                std::string w = words[random() % words.size()];
-                if (i == 0) w[0] = static_cast<char>(codepage::ansiUpper(static_cast<BYTE>(w[0])));
-                out += w;
-                out += i + 1 == n ? ". " : (random() % 9 == 0 ? ", " : " ");
-            }
-        }
-        out.back() = '\r';
-        out += '\n';
-    }
-    return out;
-}
 
 text::CharStyle benchStyle(bool hyphenate) {
     text::CharStyle s;
@@ -166,12 +134,12 @@ int main(int argc, char** argv) {
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (!platform::initialise(argc, argv)) return 1;
-    std::vector<std::string> words = readWords(list);
+    std::vector<std::string> words = bench::readWords(list);
     if (words.empty()) {
         std::fprintf(stderr, "bench_text_layout: no words in %s\n", list);
         return 1;
     }
-    std::string text = prose(words);
+    std::string text = bench::prose(words, kProseBytes, 1994);
     long paragraphs = static_cast<long>(std::count(text.begin(), text.end(), '\r'));
     std::printf("text: %zu bytes, %ld paragraphs, box 160 mm (%ld text units), Times New Roman "
                 "12 pt, best of %d\n",
