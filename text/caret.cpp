@@ -92,77 +92,26 @@ void invertBand(HDC dc, const TextState& t, RECT r, const RECT* clip) {
     DeleteObject(region);
 }
 
-// Above the baseline of a line lies this share of its height, below it the rest.
-constexpr double kAscentShare = 0.75;
-
 curve::PointD upOf(const curve::PointD& direction) {
     return curve::PointD{direction.y, -direction.x};
 }
 
-// Inverts the band of a line's height along the baseline from `from` to `to` (characters of a
-// path text on one piece), clipped to `clip`.
-void invertAlong(HDC dc, const curve::PointD& from, const curve::PointD& to,
-                 const curve::PointD& direction, double lineHeight, const RECT* clip) {
-    const curve::PointD up = upOf(direction);
-    const double above = lineHeight * kAscentShare, below = lineHeight - above;
-    auto corner = [&](const curve::PointD& p, double lift) {
-        return POINT{static_cast<LONG>(std::lround(p.x + up.x * lift)),
-                     static_cast<LONG>(std::lround(p.y + up.y * lift))};
-    };
-    const POINT corners[4] = {corner(from, above), corner(to, above), corner(to, -below),
-                              corner(from, -below)};
-    HRGN region = CreatePolygonRgn(corners, 4, ALTERNATE);
-    if (!region) return;
-    if (clip) {
-        if (HRGN area = CreateRectRgnIndirect(clip)) {
-            CombineRgn(region, region, area, RGN_AND);
-            DeleteObject(area);
-        }
-    }
-    InvertRgn(dc, region);
-    DeleteObject(region);
-}
-
-bool sameDirection(const curve::PointD& a, const curve::PointD& b) {
-    return std::abs(a.x - b.x) < 1e-9 && std::abs(a.y - b.y) < 1e-9;
-}
-
-// The selected characters of a path text, inverted piece by piece along the path.
-void invertPathSelection(HDC dc, HGLOBAL state, LONG lo, LONG hi, const RECT* clip) {
-    const std::vector<PathPlace> places = PathPlaces(state, PathOfText(state));
-    if (places.size() <= static_cast<std::size_t>(hi)) return;
-    for (LONG k = lo; k < hi;) {
-        const PathPlace& first = places[static_cast<std::size_t>(k)];
-        LONG j = k + 1;
-        while (j < hi &&
-               sameDirection(places[static_cast<std::size_t>(j)].direction, first.direction))
-            ++j;
-        // The pen runs on without a gap, so the next run starts where this one ends.
-        invertAlong(dc, first.pen, places[static_cast<std::size_t>(j)].pen, first.direction,
-                    first.lineHeight, clip);
-        k = j;
-    }
-}
-
-// The caret of a turned line, as a bar of the line's height across it centred on `centre`:
-// the platform caret is an upright rectangle, so a line nearer to horizontal gets a standing
-// bar and a steeper one a lying bar.
+// A turned line or a path has no upright caret: a 3 x 3 square marks the caret's place.
+constexpr int kCaretSquare = 3;
 struct CaretBar {
     POINT topLeft{};
     int width = 0;
     int height = 0;
 };
-CaretBar barAcross(const curve::PointD& centre, const curve::PointD& direction, LONG length) {
-    const bool standing = std::abs(direction.x) >= std::abs(direction.y);
-    const int w = standing ? kCaretWidth : static_cast<int>(length);
-    const int h = standing ? static_cast<int>(length) : kCaretWidth;
-    return CaretBar{POINT{static_cast<LONG>(std::lround(centre.x - w / 2.0)),
-                          static_cast<LONG>(std::lround(centre.y - h / 2.0))},
-                    std::max(1, w), std::max(1, h)};
+CaretBar squareAt(double x, double y) {
+    return CaretBar{POINT{static_cast<LONG>(std::lround(x - kCaretSquare / 2.0)),
+                          static_cast<LONG>(std::lround(y - kCaretSquare / 2.0))},
+                    kCaretSquare, kCaretSquare};
 }
 
-// The caret of a path text at its character's place, or of a turned box at the turned caret
-// point; false when the box is neither (or its path is unknown).
+// The caret of a path text, lifted off the path on its upper side by two thirds of the line
+// height at its character's place, or of a turned box at the turned caret point; false when the
+// box is neither (or its path is unknown).
 bool turnedCaret(HGLOBAL state, const TextState& t, CaretBar& bar) {
     if (t.box.options & kBoxOnPath) {
         const std::vector<PathPlace> places = PathPlaces(state, PathOfText(state));
@@ -170,18 +119,15 @@ bool turnedCaret(HGLOBAL state, const TextState& t, CaretBar& bar) {
         if (at >= places.size()) return false;
         const PathPlace& p = places[at];
         const curve::PointD up = upOf(p.direction);
-        const double lift = p.lineHeight * (kAscentShare - 0.5);
-        bar = barAcross(curve::PointD{p.pen.x + up.x * lift, p.pen.y + up.y * lift}, p.direction,
-                        std::max<LONG>(1, std::lround(p.lineHeight)));
+        const double lift = p.lineHeight * 2.0 / 3.0;
+        bar = squareAt(p.pen.x + up.x * lift, p.pen.y + up.y * lift);
         return true;
     }
     if (t.angle == 0) return false;
     const CaretPoint& c = t.caretStart;
     const POINT centre = rotated(t, t.screenBox.left + c.x + kCaretWidth / 2.0,
                                  t.screenBox.top + c.y + c.height / 2.0);
-    const double a = t.angle * M_PI / 1800.0;
-    bar = barAcross(curve::PointD{static_cast<double>(centre.x), static_cast<double>(centre.y)},
-                    curve::PointD{std::cos(a), -std::sin(a)}, c.height);
+    bar = squareAt(centre.x, centre.y);
     return true;
 }
 
@@ -241,11 +187,7 @@ void InvertSelection(HDC dc, const RECT* clip) {
     const TextState& t = ActiveText();
     // An exported or printed page shows the document, not the editing.
     if (t.selStart == t.selEnd || !dc || !PaintMarksShown()) return;
-    if (t.box.options & kBoxOnPath) {
-        invertPathSelection(dc, ActiveHandle(), std::min(t.selStart, t.selEnd),
-                            std::max(t.selStart, t.selEnd), clip);
-        return;
-    }
+    if (t.box.options & kBoxOnPath) return; // a path text shows no selection
     CaretPoint a = t.caretStart, b = t.caretEnd;
     if (t.selStart > t.selEnd) std::swap(a, b);
     const RECT& box = t.screenBox;

@@ -296,34 +296,27 @@ TEST_F(PathTextTest, AClickOnThePathPutsTheCaretAtTheNearestCharacterAndTheKeysF
     EXPECT_EQ(text::ActiveText().selStart, static_cast<LONG>(content.size()));
 }
 
-TEST_F(PathTextTest, TheSelectionIsShownInvertedOverItsCharacters) {
+// A text on a path shows no selection: selecting changes nothing over its characters, and the
+// selection is still what copying takes.
+TEST_F(PathTextTest, TheSelectionIsNotShownOverItsCharacters) {
     openPathText("Mmmmm Wwwww Nnnnn");
     const LONG id = path_.id;
     clickView(onPath(along(1)));
     ASSERT_EQ(text::EditedText(), stateOf(id));
-    // Small squares over the middle of characters 2, 3 and 13.
     auto square = [&](LONG position) {
         const POINT c = onPath((along(position) + along(position + 1)) / 2, 4);
         return RECT{c.x - 2, c.y - 2, c.x + 3, c.y + 3};
     };
     const QImage plain = harness::clientImage(view_);
     text::SelectText(stateOf(id), 1, 10, 0);
-    const QImage selected = harness::clientImage(view_);
-    for (LONG inside : {2, 3, 8}) {
-        const RECT r = square(inside);
-        EXPECT_NE(pixelsOf(view_, r), plain.copy(r.left, r.top, 5, 5)) << inside;
-    }
-    const RECT outside = square(13);
-    EXPECT_EQ(selected.copy(outside.left, outside.top, 5, 5),
-              plain.copy(outside.left, outside.top, 5, 5));
-    // A repaint shows the same; taking the selection back gives the plain picture.
-    InvalidateRect(view_, nullptr, FALSE);
     runUntilIdle();
-    SelectDocument(view_);
-    const RECT r = square(3);
-    EXPECT_EQ(pixelsOf(view_, r), selected.copy(r.left, r.top, 5, 5));
-    text::SelectText(stateOf(id), 1, 1, 0);
-    EXPECT_EQ(pixelsOf(view_, r), plain.copy(r.left, r.top, 5, 5));
+    for (LONG inside : {3, 5, 8}) {
+        const RECT r = square(inside);
+        EXPECT_EQ(pixelsOf(view_, r), plain.copy(r.left, r.top, 5, 5)) << inside;
+    }
+    text::ActivateText(stateOf(id));
+    EXPECT_EQ(text::ActiveText().selStart, 1);
+    EXPECT_EQ(text::ActiveText().selEnd, 10);
 }
 
 struct TurnCase {
