@@ -357,11 +357,8 @@ protected:
 TEST_F(CupsPrint, APrintedPageArrivesAsPdfWithItsTextOnItsPaper) {
     const std::string queue = "Quillset_Test";
     ASSERT_TRUE(cups().addQueue(queue)) << cups().log();
-    ASSERT_TRUE(startProgram());
-    runUntilIdle();
-    HWND view = ViewOfFrame(TopmostDocumentWindow());
+    HWND view = startWithNewDocument();
     ASSERT_NE(view, 0);
-    SelectDocument(view);
     CreateObject(obj::kTextBox, RECT{2000, 2000, 16000, 8000}, 0, 0);
     BYTE* box = onlyTextBox();
     ASSERT_NE(box, nullptr);
@@ -390,11 +387,8 @@ TEST_F(CupsPrint, APrintedPageArrivesAsPdfWithItsTextOnItsPaper) {
 TEST_F(CupsPrint, AJobWithoutASheetSendsNothingToTheQueue) {
     const std::string queue = "Quillset_Empty";
     ASSERT_TRUE(cups().addQueue(queue)) << cups().log();
-    ASSERT_TRUE(startProgram());
-    runUntilIdle();
-    HWND view = ViewOfFrame(TopmostDocumentWindow());
+    HWND view = startWithNewDocument();
     ASSERT_NE(view, 0);
-    SelectDocument(view);
     // An empty page prints no band page.
     WriteProfileString("windows", "device", (queue + ",CUPS,CUPS:").c_str());
     PrintState() = PrintSettings{};

@@ -86,11 +86,8 @@ protected:
 };
 
 TEST_F(PrintText, ATextBoxPrintsAsTextAndTheShapesAsPaths) {
-    ASSERT_TRUE(startProgram());
-    runUntilIdle();
-    HWND view = ViewOfFrame(TopmostDocumentWindow());
+    HWND view = startWithNewDocument();
     ASSERT_NE(view, 0);
-    SelectDocument(view);
     CreateObject(obj::kTextBox, RECT{2000, 2000, 14000, 8000}, 0, 0);
     BYTE* box = onlyTextBox();
     ASSERT_NE(box, nullptr);
@@ -173,11 +170,8 @@ std::string pdfText(const std::string& pdf, const std::string& options) {
 }
 
 TEST_F(PrintText, ABoxBreaksItsLinesOnPaperWhereTheScreenBreaksThem) {
-    ASSERT_TRUE(startProgram());
-    runUntilIdle();
-    HWND view = ViewOfFrame(TopmostDocumentWindow());
+    HWND view = startWithNewDocument();
     ASSERT_NE(view, 0);
-    SelectDocument(view);
     CreateObject(obj::kTextBox, RECT{2000, 2000, 8000, 20000}, 0, 0);
     BYTE* box = onlyTextBox();
     ASSERT_NE(box, nullptr);
@@ -238,11 +232,8 @@ TEST_F(PrintText, APageNumberFieldShowsTheNumberOfThePrintedPage) {
 }
 
 TEST_F(PrintText, TheCaretOfTheEditedBoxStaysWhereItWasAfterPrinting) {
-    ASSERT_TRUE(startProgram());
-    runUntilIdle();
-    HWND view = ViewOfFrame(TopmostDocumentWindow());
+    HWND view = startWithNewDocument();
     ASSERT_NE(view, 0);
-    SelectDocument(view);
     CreateObject(obj::kTextBox, RECT{2000, 2000, 14000, 8000}, 0, 0);
     BYTE* box = onlyTextBox();
     ASSERT_NE(box, nullptr);
@@ -267,11 +258,8 @@ TEST_F(PrintText, TheCaretOfTheEditedBoxStaysWhereItWasAfterPrinting) {
 // A sheet of a fine printer is taller in pixels than a screen ever is: an A4 page at 1200 dpi
 // has 14,031 rows, and what lies near its foot prints there instead of being pushed up.
 TEST_F(PrintText, ObjectsNearTheFootOfAFineSheetPrintWhereTheyLie) {
-    ASSERT_TRUE(startProgram());
-    runUntilIdle();
-    HWND view = ViewOfFrame(TopmostDocumentWindow());
+    HWND view = startWithNewDocument();
     ASSERT_NE(view, 0);
-    SelectDocument(view);
     // Just above the foot of the type area; objects lie in the type area's coordinates.
     const RECT& area = Doc().marginRect;
     const LONG typeHeight = area.bottom - area.top;

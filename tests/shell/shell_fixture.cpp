@@ -49,6 +49,14 @@ bool ShellTest::startProgram(const std::string& file) {
     return StartUp(options) == StartResult::Running;
 }
 
+HWND ShellTest::startWithNewDocument() {
+    if (!startProgram()) return 0;
+    runUntilIdle();
+    const HWND view = ViewOfFrame(TopmostDocumentWindow());
+    if (view) SelectDocument(view);
+    return view;
+}
+
 std::string ShellTest::makeFile(const std::string& name, const std::string& bytes) {
     std::string path = folder_ + "/" + name;
     std::ofstream(path, std::ios::binary) << bytes;

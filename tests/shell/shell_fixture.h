@@ -16,6 +16,8 @@ protected:
 
     // Start-up as the program does it, with `file` on the command line.
     bool startProgram(const std::string& file = {});
+    // Starts without a file and makes the new document current; its view, or 0.
+    HWND startWithNewDocument();
     // A file in the test's folder with the given bytes; returns its path.
     std::string makeFile(const std::string& name, const std::string& bytes);
     std::string folder() const { return folder_; }
