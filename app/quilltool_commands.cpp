@@ -73,6 +73,15 @@ constexpr Subcommand kSubcommands[] = {
      "from standard input, one per line. Words are read and printed in UTF-8; characters\n"
      "outside the ANSI code page become \"?\".\n",
      runHyphenate},
+    {"calc", "evaluate a formula as the calculator does",
+     "usage: quilltool calc FORMULA\n"
+     "\n"
+     "Evaluates FORMULA as \"Berechnen\" (F7) evaluates the selected text: the four basic\n"
+     "operations, parentheses, the mathematical and the business functions, a comma as the\n"
+     "decimal point. Prints the result as the program inserts it and exits 0, or prints\n"
+     "\"Fehler N: MESSAGE\" with the error code and the program's message and exits 1.\n"
+     "The formula is read in UTF-8; characters outside the ANSI code page become \"?\".\n",
+     runCalc},
 };
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/user/instance.h"
 #include "platform/user/messages.h"
 #include "platform/user/window.h"
+#include "text/calculator.h"
 #include "text/chains.h"
 #include "text/editing.h"
 #include "text/layout.h"
@@ -291,6 +292,7 @@ bool IsEditingCommand(UINT id) {
     case kIndentTab:
     case kOutdent:
     case kInsertDate:
+    case kCalculateCommand:
     case kTextStart:
     case kTextEnd:
     case kLastPosition:
@@ -332,6 +334,9 @@ bool EditCommand(UINT id) {
         return true;
     case kInsertDate:
         insertDate();
+        return true;
+    case kCalculateCommand:
+        Calculate(state);
         return true;
     case kTextStart:
         caretTo(0);

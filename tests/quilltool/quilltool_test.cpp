@@ -153,10 +153,36 @@ TEST_F(Quilltool, PackRefusesFilesTooLongForTheLengthField) {
     EXPECT_EQ(filesInDir(), (std::vector<std::string>{"big"}));
 }
 
+TEST_F(Quilltool, CalcPrintsTheResultOrTheErrorAndItsMessage) {
+    const struct {
+        const char* formula;
+        int status;
+        const char* printed;
+    } cases[] = {
+        {"12,5 * 4", 0, "50\n"},
+        {"-5+2", 0, "-3\n"},
+        {"LOG10(1000)", 0, "3\n"},
+        {"zukwert(100;5;2)", 0, "205\n"},
+        {"1/3", 0, "0.33333333333333\n"},
+        {"", 0, "0\n"},
+        {"2 \xC3\x97 3", 1, "Fehler 0: Syntax-Fehler\n"}, // a "×" is no operator
+        {"5/0", 1, "Fehler 1: Division durch Null\n"},
+        {"(1+2", 1, "Fehler 2: Falsche Klammerung\n"},
+        {"2**3", 1, "Fehler 3: Mehrere Operatoren in Folge\n"},
+        {"sqr(-1)", 1, "Fehler 4: Illegaler Wertebereich\n"},
+        {"sin(1;2)", 1, "Fehler 5: Zu viele Parameter\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run({"calc", c.formula}), c.status) << c.formula;
+        EXPECT_EQ(printed, c.printed) << c.formula;
+    }
+    EXPECT_EQ(run({"calc"}), 1);
+}
+
 TEST_F(Quilltool, HelpListsEverySubcommand) {
     ASSERT_EQ(run({"--help"}), 0);
     const std::string overview = printed;
-    for (const char* name : {"pack", "unpack", "implode", "explode"}) {
+    for (const char* name : {"pack", "unpack", "implode", "explode", "calc"}) {
         EXPECT_NE(overview.find(std::string("  ") + name + " "), std::string::npos) << name;
         EXPECT_EQ(run({name, "--help"}), 0) << name;
         EXPECT_EQ(printed.rfind(std::string("usage: quilltool ") + name, 0), 0u) << printed;
