@@ -312,7 +312,12 @@ FileWriteResult writeContents(Output& out, const FileWriteRequest& request, int 
     if (!preparePages(request, oldFd, pages)) return FileWriteResult::PageFailed;
     if (!request.documentFormat) {
         const std::vector<BYTE>* text = pages.empty() ? nullptr : &pages.front().text;
-        if (text && !out.write(text->data(), text->size())) return failureOf(out.error);
+        if (text && request.encodePlainText) {
+            const std::vector<BYTE> encoded = request.encodePlainText(*text);
+            if (!out.write(encoded.data(), encoded.size())) return failureOf(out.error);
+        } else if (text && !out.write(text->data(), text->size())) {
+            return failureOf(out.error);
+        }
         return FileWriteResult::Saved;
     }
     const std::uint64_t size = plannedSize(pages);

@@ -10,6 +10,7 @@
 // and the sections (the separator 0x1A 0x00), sections in page order, index, block, tail.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ struct FileWriteRequest {
     std::vector<PagePlan> pages; // ascending page numbers
     // Called before each page is serialised (the status line names the page).
     void (*pageStarted)(LONG number) = nullptr;
+    // Plain text: turns the page text into the file's bytes (its character set and line ends);
+    // without one the page text is written as it is.
+    std::function<std::vector<BYTE>(const std::vector<BYTE>& text)> encodePlainText;
 };
 
 // Writes the file the request describes (document format: every page of `pages`; plain text:

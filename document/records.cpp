@@ -122,7 +122,8 @@ template <class IO, class Doc> DWORD visitDocument(IO& io, Doc& d) {
     io.i32(d.editSelEnd);               // 471
     io.u16(d.pageHistory);              // 475
     io.u16(d.partnerLinks);             // 477
-    return io.at;                       // 479
+    io.u8(d.textFileForm);              // 479
+    return io.at;                       // 480
 }
 
 } // namespace

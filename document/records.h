@@ -240,6 +240,7 @@ struct DocumentRecord {
     LONG editSelEnd = 0;
     HGLOBAL pageHistory = 0;  // chain of 4-byte page numbers, the last visited at the end
     HGLOBAL partnerLinks = 0; // in double-page mode: the right-hand page's master links
+    BYTE textFileForm = 0;    // a plain-text document: how its file is written (text_file.h)
     // Further fields are added here by the subsystems that own them; the stored form has room
     // up to doc::kRecordSize bytes.
 };

@@ -18,6 +18,7 @@
 #include "shell/document_windows.h"
 #include "shell/file_commands.h"
 #include "shell/insert_picture_command.h"
+#include "shell/insert_text_command.h"
 #include "shell/menu_state.h"
 #include "shell/page_commands.h"
 #include "shell/print_commands.h"
@@ -218,6 +219,12 @@ LRESULT dispatch(HWND view, UINT id, LPARAM lParam) {
         return 0;
     case picturecmd::kInsertPicture:
         InsertPictureCommand();
+        return 0;
+    case insertcmd::kInsertText:
+        InsertTextFileCommand();
+        return 0;
+    case insertcmd::kFlowIntoColumns:
+        FlowIntoColumnsCommand();
         return 0;
     case savecmd::kSave:
     case savecmd::kSaveAs:

@@ -11,6 +11,7 @@
 #include "pictures/readers/raster_file.h"
 #include "platform/dialogs/messagebox.h"
 #include "platform/user/update.h"
+#include "shell/insert_text_command.h"
 #include "shell/show_message.h"
 #include "text/text_file.h"
 
@@ -36,14 +37,25 @@ void repaintView() {
     if (Doc().viewWindow != 0) InvalidateRect(Doc().viewWindow, nullptr, TRUE);
 }
 
-// The text side of the command: a growing text box as wide as the type area, holding the
-// file's (ANSI) text.
+// The text side of the command: the file's text, read as "Text einfügen..." reads it, in a new
+// text box.
 PictureImport insertAsText(const std::string& path) {
-    HGLOBAL text = ReadTextFileAt(path.c_str(), false);
+    textfile::TextFileInfo info;
+    HGLOBAL text = ReadTextFileAt(path.c_str(), false, &info);
     if (text == 0) {
         ShowMessage(kCannotOpen, kCaption, MB_OK | MB_ICONSTOP, {DisplayPath(path.c_str())});
         return PictureImport::Nothing;
     }
+    const bool placed = InsertTextAsNewBox(text);
+    FreeBlock(text);
+    if (!placed) return PictureImport::Nothing;
+    TellReplacedCharacters(info.replaced, path);
+    return PictureImport::Text;
+}
+
+} // namespace
+
+bool InsertTextAsNewBox(HGLOBAL text) {
     const POINT at = insertionPoint();
     const RECT& area = Doc().marginRect;
     const LONG width = area.right - area.left > 0 ? area.right - area.left : 10000;
@@ -54,13 +66,10 @@ PictureImport insertAsText(const std::string& path) {
     const LONG before = Doc().nextObjectId;
     const LONG answer = CreateObject(obj::kTextBox, bounds, text, 0);
     defaults.mode = mode;
-    FreeBlock(text);
-    if (answer == 1 || Doc().nextObjectId == before) return PictureImport::Nothing;
+    if (answer == 1 || Doc().nextObjectId == before) return false;
     repaintView();
-    return PictureImport::Text;
+    return true;
 }
-
-} // namespace
 
 PictureImport InsertPictureFile(const std::string& path) {
     const WORD result = ReadRasterFile(path.c_str());

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/kernel/wintypes.h"
+
 namespace picturecmd {
 constexpr unsigned kInsertPicture = 216;
 } // namespace picturecmd
@@ -21,3 +23,6 @@ enum class PictureImport {
 void InsertPictureCommand();
 // The import of one file into the current page of the current document.
 PictureImport InsertPictureFile(const std::string& path);
+// A new growing text box holding `text` (ANSI, zero-terminated), as wide as the type area, 32
+// pixels inside the visible top left corner of the view; false when it could not be made.
+bool InsertTextAsNewBox(HGLOBAL text);

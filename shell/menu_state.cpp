@@ -40,6 +40,8 @@ constexpr IdRange kAvailable[] = {
     {1570, 1580},   // alignment
     {216, 216},     // insert picture
     {224, 224},     // calculator
+    {215, 215},     // insert text
+    {112, 112},     // flow text into columns
     {257, 257},     // page setup
     {225, 225},     // bitmap popup: white transparent
     {232, 233},     // bitmap popup: monochrome, 16 colours

@@ -13,6 +13,8 @@
 #include "platform/user/window.h"
 #include "shell/document_frame.h"
 #include "shell/file_classification.h"
+#include "shell/file_commands.h"
+#include "shell/insert_text_command.h"
 #include "shell/ruler_commands.h"
 #include "shell/shell_state.h"
 #include "shell/show_message.h"
@@ -107,7 +109,7 @@ void fillContent(UINT mode, const std::string& file) {
                                d.marginRect.bottom - d.marginRect.top});
         break;
     case opencmd::kOpenText:
-        ReadTextIntoPageBox(file.c_str());
+        TellReplacedCharacters(ReadTextIntoPageBox(file.c_str(), OemTextChosen()), file);
         break;
     default:
         break;

@@ -22,6 +22,7 @@
 #include "shell/show_message.h"
 #include "shell/subsystem_calls.h"
 #include "shell/window_title.h"
+#include "text/text_file.h"
 #include "view/status.h"
 
 namespace {
@@ -215,6 +216,11 @@ FileWriteResult writeDocument(const std::string& target) {
     request.backup = (d.fileFlags & doc::kBackupOnSave) != 0;
     request.guides = d.guides;
     request.pageStarted = showSavingPage;
+    // A plain text goes back in the character set and line ends its file was read in.
+    const BYTE form = d.textFileForm;
+    request.encodePlainText = [form](const std::vector<BYTE>& text) {
+        return textfile::EncodeText(text.data(), text.size(), form);
+    };
     if (documentFormat) {
         bool everyPage = false;
         request.pages = planPages(request.oldPath, everyPage);

@@ -211,7 +211,10 @@ void EnterStoredPage() {
 }
 void LeaveCurrentPage() { LeavePage(PartnerOffset(Doc().currentPage.number)); }
 void CreatePageTextBox(const RECT& bounds) { text::CreatePageTextBox(bounds); }
-void ReadTextIntoPageBox(const char* path) { text::ReadTextIntoPageBox(path); }
+DWORD ReadTextIntoPageBox(const char* path, bool oem) {
+    textfile::TextFileInfo info;
+    return text::ReadTextIntoPageBox(path, oem, &info) ? info.replaced : 0;
+}
 void RestoreTextSelection() { text::RestoreTextSelection(); }
 
 void PaintDocumentView(HWND view, HDC hdc, const RECT& area) {

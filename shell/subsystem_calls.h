@@ -78,7 +78,9 @@ void LeaveCurrentPage();
 // The text box that fills the page of a plain-text document: empty (3015) or with the file's
 // text (3016).
 void CreatePageTextBox(const RECT& bounds);
-void ReadTextIntoPageBox(const char* path);
+// 3016 reads the file as a text file is read (from OEM when `oem`); the count of characters the
+// code page lacks (0 when the file could not be read).
+DWORD ReadTextIntoPageBox(const char* path, bool oem);
 // Text editing state kept across activations.
 void RestoreTextSelection();
 // Paints the current document's view (the page, then the guide lines).

@@ -310,9 +310,12 @@ bool CreatePageTextBox(const RECT& bounds) {
     return editPageBoxFirst(before);
 }
 
-bool ReadTextIntoPageBox(const char* path) {
-    HGLOBAL block = ReadTextFileAt(path, false);
+bool ReadTextIntoPageBox(const char* path, bool oem, textfile::TextFileInfo* info) {
+    textfile::TextFileInfo found;
+    HGLOBAL block = ReadTextFileAt(path, oem, &found);
     if (!block) return false;
+    if (info) *info = found;
+    Doc().textFileForm = found.form; // saving writes the file back in the form it was read in
     const LONG before = ChainCount(Doc().currentPage.objects);
     CreateObject(obj::kTextBox, RECT{0, 0, kPageTextWidth, kPageTextHeight}, block, kPageTextFlags);
     FreeBlock(block);

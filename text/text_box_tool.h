@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/kernel/wintypes.h"
+#include "text/text_file.h"
 
 namespace text {
 
@@ -14,9 +15,10 @@ void ShutDownTextEngine();
 
 // The page-size box of a new plain-text document: locked, with frame handles.
 bool CreatePageTextBox(const RECT& bounds);
-// Opens a plain-text file into the page-size box of its document (ANSI text). False when the
-// file cannot be read.
-bool ReadTextIntoPageBox(const char* path);
+// Opens a plain-text file into the page-size box of its document (read as ReadTextFile reads
+// it, from OEM when `oem`); the document keeps the file's form for saving, and `info` (when not
+// null) receives what reading found. False when the file cannot be read.
+bool ReadTextIntoPageBox(const char* path, bool oem = false, textfile::TextFileInfo* info = nullptr);
 
 // Size of the box of an opened text file, document units.
 constexpr LONG kPageTextWidth = 32000;

@@ -1,0 +1,239 @@
+#include "shell/flow_into_columns.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "document/document.h"
+#include "document/records.h"
+#include "document/text_box_object.h"
+#include "foundation/blocks.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/dialogs/messagebox.h"
+#include "platform/user/controls.h"
+#include "platform/user/cursors.h"
+#include "platform/user/instance.h"
+#include "platform/user/messages.h"
+#include "platform/user/vkeys.h"
+#include "platform/user/update.h"
+#include "platform/user/window.h"
+#include "shell/command_router.h"
+#include "shell/insert_text_command.h"
+#include "shell/page_commands.h"
+#include "shell/show_message.h"
+#include "text/chains.h"
+#include "text/flow_boxes.h"
+#include "text/storage.h"
+#include "text/text_state.h"
+#include "ui/tool_windows.h"
+#include "view/busy_cursor.h"
+#include "view/status.h"
+
+namespace {
+
+constexpr UINT kCaption = 1;
+constexpr UINT kTooSmall = 761; // "Der Satzspiegel ist zu klein für %i Spalten!"
+constexpr UINT kNoLine = 762;   // "Eine Spalte kann keine einzige Zeile aufnehmen! ..."
+constexpr int kColumnsField = 407;
+constexpr int kChainedCheck = 409;
+
+BYTE* recordWithId(LONG id) {
+    for (BYTE* item = ChainFirst(Doc().currentPage.objects); item; item = ChainNext(item))
+        if (obj::isRecord(item) && obj::id(item) == id) return item;
+    return nullptr;
+}
+
+BYTE* lastTextBox() {
+    BYTE* found = nullptr;
+    for (BYTE* item = ChainFirst(Doc().currentPage.objects); item; item = ChainNext(item))
+        if (obj::isRecord(item) && obj::type(item) == obj::kTextBox) found = item;
+    return found;
+}
+
+// A fixed-height box for column `c`; its id, 0 when it could not be made.
+LONG makeColumnBox(int c, LONG width, LONG height, HGLOBAL text) {
+    const RECT bounds{c * width, 0, (c + 1) * width - columnflow::kColumnGap, height};
+    TextBoxDefaults& defaults = CurrentTextBoxDefaults();
+    const int mode = defaults.mode;
+    defaults.mode = text::kFlowBoxMode;
+    const LONG before = Doc().nextObjectId;
+    const LONG answer = CreateObject(obj::kTextBox, bounds, text, 0);
+    defaults.mode = mode;
+    if (answer == 1 || Doc().nextObjectId == before) return 0;
+    BYTE* record = lastTextBox();
+    if (!record || obj::dataHandle(record) == 0) return 0;
+    return obj::id(record);
+}
+
+// The overflow messages the flow has posted to the view.
+void handlePendingFlow(HWND view) {
+    MSG msg{};
+    while (PeekMessage(&msg, view, text::kFlowMessage, text::kFlowMessage, PM_REMOVE))
+        DispatchMessage(&msg);
+    SelectDocument(view);
+}
+
+// Esc among the keys pressed since the last look.
+bool escapePressed(HWND view) {
+    MSG msg{};
+    bool escape = false;
+    while (PeekMessage(&msg, 0, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE))
+        escape = escape || msg.wParam == VK_ESCAPE;
+    SelectDocument(view);
+    return escape;
+}
+
+HGLOBAL stateOf(LONG id) {
+    BYTE* record = recordWithId(id);
+    return record ? obj::dataHandle(record) : 0;
+}
+
+bool overflows(LONG id) {
+    const HGLOBAL state = stateOf(id);
+    return state && (text::GetOptions(state) & text::kBoxOverflows);
+}
+
+} // namespace
+
+bool& ColumnsStayChained() {
+    static bool chained = true;
+    return chained;
+}
+
+int ColumnCountOf(const char* entry) {
+    char* end = nullptr;
+    const long n = std::strtol(entry ? entry : "", &end, 10);
+    if (end == entry || n < 1 || n > columnflow::kMaxColumns) return 1;
+    return static_cast<int>(n);
+}
+
+PourResult PourIntoColumns(HWND view, HGLOBAL text, int columns) {
+    SelectDocument(view);
+    PourResult result;
+    const RECT area = Doc().marginRect;
+    const LONG width = (area.right - area.left + columnflow::kColumnGap) / columns;
+    const LONG height = area.bottom - area.top;
+    if (width - columnflow::kColumnGap < columnflow::kMinColumnSize ||
+        height < columnflow::kMinColumnSize) {
+        result.end = PourEnd::NoRoom;
+        return result;
+    }
+    result.firstPage = result.lastPage = Doc().currentPage.number;
+    LONG previous = 0;
+    LONG total = 0;
+    int emptyInRow = 0;
+    for (int c = 0;; ++c) {
+        if (c == columns) {
+            GoToPage(view, Doc().currentPage.number + 1);
+            SelectDocument(view);
+            result.lastPage = Doc().currentPage.number;
+            c = 0;
+        }
+        BusyCursor();
+        const LONG id = makeColumnBox(c, width, height, previous ? 0 : text);
+        if (id == 0) {
+            result.end = PourEnd::NoMemory;
+            break;
+        }
+        ++result.boxes;
+        if (previous) {
+            text::LinkBoxes(previous, id);
+            handlePendingFlow(view);
+        } else {
+            total = text::TextLength(stateOf(id));
+        }
+        text::HandleFlowMessage(stateOf(id));
+        handlePendingFlow(view);
+        const bool firstOnPage = c == 0 && previous != 0;
+        if (!ColumnsStayChained() || firstOnPage) {
+            if (BYTE* record = recordWithId(id)) text::UnlinkBox(record);
+        }
+        // The box before this one is finished now: what it holds is placed.
+        if (previous) {
+            const HGLOBAL before = stateOf(previous);
+            const bool tookNothing = before != 0 && text::TextLength(before) == 0;
+            emptyInRow = tookNothing ? emptyInRow + 1 : 0;
+        }
+        previous = id;
+        const LONG rest = text::TextLength(stateOf(id));
+        if (!overflows(id)) {
+            ReportProgress(total, total);
+            break;
+        }
+        ReportProgress(total - rest, total);
+        if (emptyInRow >= columnflow::kMaxEmptyBoxes) {
+            result.end = PourEnd::NoLine;
+            break;
+        }
+        if (escapePressed(view)) {
+            result.end = PourEnd::Cancelled;
+            break;
+        }
+    }
+    SetCursor(LoadCursor(0, IDC_ARROW));
+    InvalidateRect(view, nullptr, TRUE);
+    return result;
+}
+
+namespace {
+
+BOOL CALLBACK flowDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+    switch (msg) {
+    case WM_INITDIALOG:
+        SetDlgItemText(dialog, kColumnsField, "1");
+        CheckDlgButton(dialog, kChainedCheck, ColumnsStayChained() ? BST_CHECKED : BST_UNCHECKED);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case kChainedCheck:
+            // The choice holds at once, whatever button ends the dialog.
+            ColumnsStayChained() = !ColumnsStayChained();
+            CheckDlgButton(dialog, kChainedCheck,
+                           ColumnsStayChained() ? BST_CHECKED : BST_UNCHECKED);
+            return TRUE;
+        case IDOK: {
+            char entry[16] = {};
+            GetDlgItemText(dialog, kColumnsField, entry, sizeof entry);
+            EndDialog(dialog, ColumnCountOf(entry));
+            return TRUE;
+        }
+        case IDCANCEL:
+            EndDialog(dialog, 0);
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace
+
+void FlowIntoColumnsCommand() {
+    HWND view = Doc().viewWindow;
+    std::string path;
+    bool oem = false;
+    if (!ChooseTextFile(path, oem)) return;
+    SelectDocument(view);
+    DWORD replaced = 0;
+    HGLOBAL text = ReadChosenTextFile(path, oem, replaced);
+    if (!text) return;
+    const int columns =
+        DialogBox(platform::programInstance(), "EINFORM", Doc().frameWindow, flowDialogProc);
+    SelectDocument(view);
+    if (columns <= 0) {
+        FreeBlock(text);
+        return;
+    }
+    TellReplacedCharacters(replaced, path);
+    if (!ToolboxWindow()) ToggleToolWindow(toolcmd::kToolbox, Doc().frameWindow, 0);
+    SelectTool(view, doc::kTextTool);
+    SendMessage(view, WM_COMMAND, pagecmd::kSinglePages, 0);
+    SelectDocument(view);
+    const PourResult result = PourIntoColumns(view, text, columns);
+    FreeBlock(text);
+    if (result.end == PourEnd::NoRoom)
+        ShowMessage(kTooSmall, kCaption, MB_OK | MB_ICONEXCLAMATION, {columns});
+    else if (result.end == PourEnd::NoLine)
+        ShowMessage(kNoLine, kCaption, MB_OK | MB_ICONEXCLAMATION);
+}
