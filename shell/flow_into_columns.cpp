@@ -31,7 +31,7 @@
 namespace {
 
 constexpr UINT kCaption = 1;
-constexpr UINT kTooSmall = 761; // "Der Satzspiegel ist zu klein für %i Spalten!"
+constexpr UINT kTooSmall = 761; // "Der Satzspiegel ist zu klein für diese Spaltenzahl!"
 constexpr UINT kNoLine = 762;   // "Eine Spalte kann keine einzige Zeile aufnehmen! ..."
 constexpr int kColumnsField = 407;
 constexpr int kChainedCheck = 409;
@@ -120,6 +120,7 @@ PourResult PourIntoColumns(HWND view, HGLOBAL text, int columns) {
     result.firstPage = result.lastPage = Doc().currentPage.number;
     LONG previous = 0;
     LONG total = 0;
+    LONG restBefore = 0; // the text the previous box held when it was made
     int emptyInRow = 0;
     for (int c = 0;; ++c) {
         if (c == columns) {
@@ -147,14 +148,11 @@ PourResult PourIntoColumns(HWND view, HGLOBAL text, int columns) {
         if (!ColumnsStayChained() || firstOnPage) {
             if (BYTE* record = recordWithId(id)) text::UnlinkBox(record);
         }
-        // The box before this one is finished now: what it holds is placed.
-        if (previous) {
-            const HGLOBAL before = stateOf(previous);
-            const bool tookNothing = before != 0 && text::TextLength(before) == 0;
-            emptyInRow = tookNothing ? emptyInRow + 1 : 0;
-        }
-        previous = id;
+        // The box before this one is finished now: it took what did not move on into this one.
         const LONG rest = text::TextLength(stateOf(id));
+        if (previous) emptyInRow = rest >= restBefore ? emptyInRow + 1 : 0;
+        previous = id;
+        restBefore = rest;
         if (!overflows(id)) {
             ReportProgress(total, total);
             break;
@@ -233,7 +231,7 @@ void FlowIntoColumnsCommand() {
     const PourResult result = PourIntoColumns(view, text, columns);
     FreeBlock(text);
     if (result.end == PourEnd::NoRoom)
-        ShowMessage(kTooSmall, kCaption, MB_OK | MB_ICONEXCLAMATION, {columns});
+        ShowMessage(kTooSmall, kCaption, MB_OK | MB_ICONEXCLAMATION);
     else if (result.end == PourEnd::NoLine)
         ShowMessage(kNoLine, kCaption, MB_OK | MB_ICONEXCLAMATION);
 }

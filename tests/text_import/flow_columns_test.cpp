@@ -1,0 +1,240 @@
+// "Text einformatieren": a file poured into columns of flow boxes over as many pages as it
+// needs, the dialog, the "Fließkästen" choice, Esc, and the limits that stop the pour.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/document.h"
+#include "document/records.h"
+#include "foundation/blocks.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/dialogs/file_dialog.h"
+#include "platform/dialogs/messagebox.h"
+#include "platform/harness/harness.h"
+#include "platform/kernel/global_memory.h"
+#include "platform/user/messages.h"
+#include "platform/user/vkeys.h"
+#include "platform/user/window.h"
+#include "shell/document_windows.h"
+#include "shell/flow_into_columns.h"
+#include "shell/insert_text_command.h"
+#include "shell/page_commands.h"
+#include "tests/shell/shell_fixture.h"
+#include "text/storage.h"
+#include "text/text_state.h"
+
+namespace {
+
+struct Box {
+    LONG page;
+    LONG id;
+    RECT bounds;
+    std::string text; // with the paragraph break that ends it when it was cut there
+    LONG prev;
+    LONG next;
+};
+
+class FlowColumns : public ShellTest {
+protected:
+    HWND view = 0;
+    void SetUp() override {
+        ShellTest::SetUp();
+        view = startWithNewDocument();
+        ASSERT_NE(view, 0);
+        // A type area 170 mm wide and 100 mm high.
+        Doc().marginRect = RECT{2000, 2500, 19000, 12500};
+        ColumnsStayChained() = true;
+    }
+    void TearDown() override {
+        platform::dialogs::setFileDialogHook(nullptr);
+        ShellTest::TearDown();
+    }
+    // Chooses `path` in the file dialog and answers the dialog with `entry` columns, clicking
+    // "Fließkästen" first when `toggle`; `beforeOk` runs in the dialog before OK.
+    void pour(const std::string& path, const char* entry, bool toggle = false,
+              std::function<void(HWND)> beforeOk = nullptr) {
+        platform::dialogs::setFileDialogHook([path](const platform::dialogs::FileDialogRequest&) {
+            return platform::dialogs::FileDialogAnswer{true, path, 1};
+        });
+        harness::onDialog("EINFORM", [entry, toggle, beforeOk](HWND dialog) {
+            char initial[8] = {};
+            GetDlgItemText(dialog, 407, initial, sizeof initial);
+            EXPECT_STREQ(initial, "1");
+            SetDlgItemText(dialog, 407, entry);
+            if (toggle) harness::clickDialogItem(dialog, 409);
+            if (beforeOk) beforeOk(dialog);
+            harness::clickDialogItem(dialog, IDOK);
+        });
+        SendMessage(Doc().frameWindow, WM_COMMAND, insertcmd::kFlowIntoColumns, 0);
+        runUntilIdle();
+        SelectDocument(view);
+        EXPECT_EQ(harness::pendingDialogScripts(), 0);
+    }
+    // Every text box of pages 1 to `last`, page by page, in chain order.
+    std::vector<Box> boxes(LONG last) {
+        std::vector<Box> all;
+        for (LONG p = 1; p <= last; ++p) {
+            GoToPage(view, p);
+            SelectDocument(view);
+            for (BYTE* item = ChainFirst(Doc().currentPage.objects); item; item = ChainNext(item)) {
+                if (!obj::isRecord(item) || obj::type(item) != obj::kTextBox) continue;
+                const HGLOBAL state = obj::dataHandle(item);
+                text::TextBoxRecord record;
+                text::GetBoxRecord(state, &record);
+                HGLOBAL chars = 0, runs = 0;
+                text::ExtractText(state, &chars, &runs);
+                std::string s(static_cast<const char*>(GlobalLock(chars)));
+                GlobalUnlock(chars);
+                FreeBlock(chars);
+                FreeBlock(runs);
+                // A box cut at a paragraph break keeps the break in its record.
+                if (record.cutAtBreak == 13) s += "\r\n";
+                all.push_back(Box{p, obj::id(item), obj::bounds(item), s, record.prevBox,
+                                  record.nextBox});
+            }
+        }
+        return all;
+    }
+    LONG pageCount() {
+        LONG last = 1;
+        for (LONG p = 2; p < 1000; ++p) {
+            GoToPage(view, p);
+            SelectDocument(view);
+            if (ChainCount(Doc().currentPage.objects) == 0) break;
+            last = p;
+        }
+        GoToPage(view, 1);
+        SelectDocument(view);
+        return last;
+    }
+};
+
+// Numbered lines, each too short to wrap in a column: "Zeile 1\n" ...
+std::string numberedLines(int n, const char* end = "\n") {
+    std::string s;
+    for (int k = 1; k <= n; ++k)
+        s += "Zeile " + std::to_string(k) + end;
+    return s;
+}
+
+int lineCount(const std::string& text) {
+    int n = 0;
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+        ++n;
+    return n;
+}
+
+TEST_F(FlowColumns, ALongTextFillsThreeColumnsPerPageOverNewPages) {
+    const int lines = 200;
+    pour(makeFile("lang.txt", numberedLines(lines)), "3");
+    const LONG pages = pageCount();
+    const std::vector<Box> all = boxes(pages);
+    ASSERT_GE(all.size(), 2u);
+    // The first column holds L lines; every full column as many, so the page count follows.
+    // The empty line after the last line end needs its place too.
+    const int perColumn = lineCount(all[0].text);
+    ASSERT_GT(perColumn, 0);
+    const int columnsNeeded = (lines + 1 + perColumn - 1) / perColumn;
+    EXPECT_EQ(static_cast<int>(all.size()), columnsNeeded);
+    EXPECT_EQ(pages, (columnsNeeded + 2) / 3);
+    std::string joined;
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        joined += all[k].text;
+        if (k + 1 < all.size()) {
+            EXPECT_EQ(lineCount(all[k].text), perColumn) << k;
+        }
+        // Columns of (17000 + 200) / 3 = 5733 units, 2 mm apart, the height of the type area.
+        const LONG c = static_cast<LONG>(k % 3);
+        EXPECT_EQ(all[k].page, static_cast<LONG>(k / 3 + 1));
+        EXPECT_EQ(all[k].bounds.left, c * 5733) << k;
+        EXPECT_EQ(all[k].bounds.right, c * 5733 + 5533) << k;
+        EXPECT_EQ(all[k].bounds.top, 0);
+        EXPECT_EQ(all[k].bounds.bottom, 10000);
+        // "Fließkästen": chained on each page, each page a chain of its own.
+        EXPECT_EQ(all[k].prev, c == 0 ? 0 : all[k - 1].id) << k;
+        const bool lastOnPage = c == 2 || k + 1 == all.size();
+        EXPECT_EQ(all[k].next, lastOnPage ? 0 : all[k + 1].id) << k;
+    }
+    EXPECT_EQ(joined, numberedLines(lines, "\r\n"));
+}
+
+TEST_F(FlowColumns, WithoutFlowBoxesTheColumnsAreSeparateBoxes) {
+    pour(makeFile("lang.txt", numberedLines(120)), "2", true);
+    EXPECT_FALSE(ColumnsStayChained());
+    const std::vector<Box> all = boxes(pageCount());
+    ASSERT_GE(all.size(), 3u);
+    std::string joined;
+    for (const Box& b : all) {
+        EXPECT_EQ(b.prev, 0);
+        EXPECT_EQ(b.next, 0);
+        joined += b.text;
+    }
+    EXPECT_EQ(joined, numberedLines(120, "\r\n"));
+    // Two columns: (17000 + 200) / 2 = 8600 units each.
+    EXPECT_EQ(all[1].bounds.left, 8600);
+    EXPECT_EQ(all[1].bounds.right, 17000);
+}
+
+TEST_F(FlowColumns, AColumnCountOutsideOneToEightCountsAsOne) {
+    for (const char* entry : {"9", "0", "-3", "zwei", ""}) {
+        EXPECT_EQ(ColumnCountOf(entry), 1) << entry;
+    }
+    EXPECT_EQ(ColumnCountOf("8"), 8);
+    pour(makeFile("kurz.txt", "kurz\n"), "9");
+    const std::vector<Box> all = boxes(1);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].bounds.right, 17000); // (17000 + 200) / 1 - 200
+    EXPECT_EQ(all[0].text, "kurz\r\n");
+}
+
+TEST_F(FlowColumns, CancelInTheDialogMakesNothing) {
+    platform::dialogs::setFileDialogHook([this](const platform::dialogs::FileDialogRequest&) {
+        return platform::dialogs::FileDialogAnswer{true, makeFile("t.txt", "x"), 1};
+    });
+    harness::onDialog("EINFORM", [](HWND dialog) {
+        harness::clickDialogItem(dialog, 409);
+        harness::clickDialogItem(dialog, IDCANCEL);
+    });
+    SendMessage(Doc().frameWindow, WM_COMMAND, insertcmd::kFlowIntoColumns, 0);
+    runUntilIdle();
+    SelectDocument(view);
+    EXPECT_EQ(ChainCount(Doc().currentPage.objects), 0);
+    EXPECT_FALSE(ColumnsStayChained()); // the check box holds at once
+}
+
+TEST_F(FlowColumns, EscEndsThePourWithTheRestInTheLastBox) {
+    pour(makeFile("lang.txt", numberedLines(300)), "3", false,
+         [this](HWND) { PostMessage(view, WM_KEYDOWN, VK_ESCAPE, 0); });
+    const std::vector<Box> all = boxes(pageCount());
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].text, numberedLines(300, "\r\n"));
+}
+
+TEST_F(FlowColumns, ColumnsThatTakeNoLineStopThePour) {
+    // A type area 6 mm high under 72-point type.
+    Doc().marginRect = RECT{2000, 2500, 19000, 3100};
+    const text::CharStyle before = text::CurrentCharFormat();
+    text::CurrentCharFormat().font.lfHeight = static_cast<LONG>(text::HeightFromPoints(72));
+    harness::answerMessageBoxes({IDOK});
+    pour(makeFile("gross.txt", "Riesig\nGross\n"), "2");
+    text::CurrentCharFormat() = before;
+    ASSERT_EQ(harness::shownMessageBoxes().size(), 1u);
+    EXPECT_NE(harness::shownMessageBoxes()[0].text.find("keine einzige Zeile"), std::string::npos);
+    const std::vector<Box> all = boxes(pageCount());
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(1 + columnflow::kMaxEmptyBoxes));
+    EXPECT_EQ(all.back().text, "Riesig\r\nGross\r\n");
+}
+
+TEST_F(FlowColumns, ATypeAreaTooSmallForTheColumnsIsRefused) {
+    // Eight columns of (3000 + 200) / 8 - 200 = 200 units: below 5 mm.
+    Doc().marginRect = RECT{2000, 2500, 5000, 12500};
+    harness::answerMessageBoxes({IDOK});
+    pour(makeFile("t.txt", "Text\n"), "8");
+    ASSERT_EQ(harness::shownMessageBoxes().size(), 1u);
+    EXPECT_EQ(harness::shownMessageBoxes()[0].text,
+              "Der Satzspiegel ist zu klein für diese Spaltenzahl!");
+    EXPECT_EQ(ChainCount(Doc().currentPage.objects), 0);
+}
+
+} // namespace
