@@ -18,7 +18,7 @@ namespace {
 constexpr UINT kInsertDialogText = 702; // "Text einfügen+Ansi Text+*.*+OEM Text+*.*+"
 constexpr int kOemFilter = 2;
 constexpr UINT kCaption = 1;
-constexpr UINT kCannotOpen = 12;        // "Die Datei %s kann nicht geöffnet werden!"
+constexpr UINT kCannotOpen = 12; // "Die Datei %s kann nicht geöffnet werden!"
 constexpr UINT kReplacedCharacters = 760;
 
 } // namespace

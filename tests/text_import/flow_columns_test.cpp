@@ -90,8 +90,8 @@ protected:
                 FreeBlock(runs);
                 // A box cut at a paragraph break keeps the break in its record.
                 if (record.cutAtBreak == 13) s += "\r\n";
-                all.push_back(Box{p, obj::id(item), obj::bounds(item), s, record.prevBox,
-                                  record.nextBox});
+                all.push_back(
+                    Box{p, obj::id(item), obj::bounds(item), s, record.prevBox, record.nextBox});
             }
         }
         return all;
@@ -120,7 +120,8 @@ std::string numberedLines(int n, const char* end = "\n") {
 
 int lineCount(const std::string& text) {
     int n = 0;
-    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos;
+         at = text.find("\r\n", at + 2))
         ++n;
     return n;
 }

@@ -31,11 +31,12 @@ protected:
         EditingTest::TearDown();
     }
     void answerWith(const std::string& path, int filter, bool chosen = true) {
-        platform::dialogs::setFileDialogHook([this, path, filter, chosen](const FileDialogRequest& r) {
-            lastRequest = r;
-            asked = true;
-            return FileDialogAnswer{chosen, chosen ? path : std::string(), filter};
-        });
+        platform::dialogs::setFileDialogHook(
+            [this, path, filter, chosen](const FileDialogRequest& r) {
+                lastRequest = r;
+                asked = true;
+                return FileDialogAnswer{chosen, chosen ? path : std::string(), filter};
+            });
     }
     std::vector<BYTE*> textBoxes() {
         std::vector<BYTE*> boxes;
@@ -55,7 +56,8 @@ protected:
 };
 
 TEST_F(InsertText, CtrlOnePutsTheFileAtTheCaret) {
-    const std::string path = makeFile("gruss.txt", "Gr\xC3\xBC\xC3\x9F" "e\naus K\xC3\xB6ln");
+    const std::string path = makeFile("gruss.txt", "Gr\xC3\xBC\xC3\x9F"
+                                                   "e\naus K\xC3\xB6ln");
     openWithBox("[]");
     clickAt(1);
     answerWith(path, 1);
@@ -64,7 +66,8 @@ TEST_F(InsertText, CtrlOnePutsTheFileAtTheCaret) {
     EXPECT_EQ(lastRequest.title, "Text einfügen");
     ASSERT_EQ(lastRequest.filters.size(), 2u);
     EXPECT_EQ(lastRequest.filters[1].name, "OEM Text");
-    EXPECT_EQ(text(), "[Gr\xFC\xDF" "e\r\naus K\xF6ln]");
+    EXPECT_EQ(text(), "[Gr\xFC\xDF"
+                      "e\r\naus K\xF6ln]");
     EXPECT_EQ(selection(), sel(16, 16));
     EXPECT_TRUE(Doc().docFlags & doc::kChanged);
     // The insertion is one undo step.

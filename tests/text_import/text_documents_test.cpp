@@ -46,7 +46,8 @@ protected:
     }
     HGLOBAL pageBox() {
         for (BYTE* item = ChainFirst(Doc().currentPage.objects); item; item = ChainNext(item))
-            if (obj::isRecord(item) && obj::type(item) == obj::kTextBox) return obj::dataHandle(item);
+            if (obj::isRecord(item) && obj::type(item) == obj::kTextBox)
+                return obj::dataHandle(item);
         return 0;
     }
     std::string boxText() {
@@ -76,11 +77,20 @@ TEST_F(TextDocuments, AUtf8FileIsSavedAsUtf8WithItsLineEnds) {
         std::string bytes;
         std::string shown; // ANSI
     } cases[] = {
-        {"lf.txt", "Stra\xC3\x9F" "enfest\nPreis 5 \xE2\x82\xAC\n",
-         "Stra\xDF" "enfest\r\nPreis 5 \x80\r\n"},
-        {"crlf.txt", "Stra\xC3\x9F" "enfest\r\nPreis 5 \xE2\x82\xAC\r\n",
-         "Stra\xDF" "enfest\r\nPreis 5 \x80\r\n"},
-        {"bom.txt", "\xEF\xBB\xBF" "K\xC3\xB6ln\n", "K\xF6ln\r\n"},
+        {"lf.txt",
+         "Stra\xC3\x9F"
+         "enfest\nPreis 5 \xE2\x82\xAC\n",
+         "Stra\xDF"
+         "enfest\r\nPreis 5 \x80\r\n"},
+        {"crlf.txt",
+         "Stra\xC3\x9F"
+         "enfest\r\nPreis 5 \xE2\x82\xAC\r\n",
+         "Stra\xDF"
+         "enfest\r\nPreis 5 \x80\r\n"},
+        {"bom.txt",
+         "\xEF\xBB\xBF"
+         "K\xC3\xB6ln\n",
+         "K\xF6ln\r\n"},
     };
     for (const auto& c : cases) {
         const std::string path = makeFile(c.name, c.bytes);
@@ -99,22 +109,29 @@ TEST_F(TextDocuments, AUtf8FileIsSavedAsUtf8WithItsLineEnds) {
 }
 
 TEST_F(TextDocuments, AnAnsiFileIsSavedAsAnsiWithCrLf) {
-    const std::string path = makeFile("ansi.txt", "Gr\xF6\xDF" "e\nzwei\n");
+    const std::string path = makeFile("ansi.txt", "Gr\xF6\xDF"
+                                                  "e\nzwei\n");
     open(path);
-    EXPECT_EQ(boxText(), "Gr\xF6\xDF" "e\r\nzwei\r\n");
+    EXPECT_EQ(boxText(), "Gr\xF6\xDF"
+                         "e\r\nzwei\r\n");
     insertAtStart("\xC4");
     save(path);
-    EXPECT_EQ(fileBytes(path), "\xC4" "Gr\xF6\xDF" "e\r\nzwei\r\n");
+    EXPECT_EQ(fileBytes(path), "\xC4"
+                               "Gr\xF6\xDF"
+                               "e\r\nzwei\r\n");
 }
 
 TEST_F(TextDocuments, SavingUnderANewNameKeepsTheForm) {
-    const std::string path = makeFile("quelle.txt", "\xC3\xBC" "ber\n");
+    const std::string path = makeFile("quelle.txt", "\xC3\xBC"
+                                                    "ber\n");
     open(path);
     insertAtStart("x");
     const std::string copy = folder() + "/kopie.txt";
     save(copy);
-    EXPECT_EQ(fileBytes(copy), "x\xC3\xBC" "ber\n");
-    EXPECT_EQ(fileBytes(path), "\xC3\xBC" "ber\n");
+    EXPECT_EQ(fileBytes(copy), "x\xC3\xBC"
+                               "ber\n");
+    EXPECT_EQ(fileBytes(path), "\xC3\xBC"
+                               "ber\n");
 }
 
 // A new text document is a document file whose text, in ANSI with CR LF, comes first.
@@ -124,11 +141,13 @@ TEST_F(TextDocuments, ANewTextDocumentIsWrittenInAnsiWithCrLf) {
     ASSERT_NE(frame, 0);
     runUntilIdle();
     SelectDocument(ViewOfFrame(frame));
-    insertAtStart("Gr\xFC\xDF" "e \x80\r\nzwei");
+    insertAtStart("Gr\xFC\xDF"
+                  "e \x80\r\nzwei");
     const std::string path = folder() + "/neu.txt";
     save(path);
     const std::string bytes = fileBytes(path);
-    const std::string text = "Gr\xFC\xDF" "e \x80\r\nzwei\x1A";
+    const std::string text = "Gr\xFC\xDF"
+                             "e \x80\r\nzwei\x1A";
     EXPECT_EQ(bytes.substr(0, text.size()), text);
     ASSERT_GE(bytes.size(), 13u);
     EXPECT_EQ(bytes.substr(bytes.size() - 13, 5), std::string("kQd7\0", 5));
@@ -151,20 +170,21 @@ TEST_F(TextDocuments, AFileWithEveryCharacterInTheCodePageSaysNothing) {
 }
 
 TEST_F(TextDocuments, TheOemFilterOfTheOpenDialogReadsOemText) {
-    const std::string path = makeFile("dos.txt", "K\x94ln \x84\x81\r\n"); // Köln äü in 850
-    ASSERT_TRUE(startProgram());
+    const std::string bytes = "K\x94ln \x84\x81\r\n"; // Köln äü in code page 850
     for (int filter : {3, 2}) {
-        platform::dialogs::setFileDialogHook([path, filter](const platform::dialogs::FileDialogRequest&) {
-            return platform::dialogs::FileDialogAnswer{true, path, filter};
-        });
+        const std::string path = makeFile("dos.txt", bytes);
+        ASSERT_TRUE(startProgram());
+        platform::dialogs::setFileDialogHook(
+            [path, filter](const platform::dialogs::FileDialogRequest&) {
+                return platform::dialogs::FileDialogAnswer{true, path, filter};
+            });
         SendMessage(Shell().strip, WM_COMMAND, filecmd::kOpen, 0);
         runUntilIdle();
+        ASSERT_FALSE(documentFrames().empty());
         SelectDocument(ViewOfFrame(documentFrames().front()));
-        EXPECT_EQ(boxText(), filter == 3 ? "K\xF6ln \xE4\xFC\r\n" : "K\x94ln \x84\x81\r\n")
-            << filter;
-        for (HWND f : documentFrames())
-            SendMessage(f, WM_CLOSE, 0, 0);
-        runUntilIdle();
+        EXPECT_EQ(boxText(), filter == 3 ? "K\xF6ln \xE4\xFC\r\n" : bytes) << filter;
+        TearDown();
+        SetUp();
     }
 }
 

@@ -59,8 +59,12 @@ struct FormCase {
 
 // The ANSI codes: ä E4, ö F6, ü FC, ß DF, Ä C4, € 80, é E9.
 const FormCase kForms[] = {
-    {"UTF-8 umlauts, LF", "Stra\xC3\x9F" "enfest in K\xC3\xB6ln\nam Rhein\n",
-     "Stra\xDF" "enfest in K\xF6ln\r\nam Rhein\r\n", kFormUtf8 | kFormLfEnds, 0},
+    {"UTF-8 umlauts, LF",
+     "Stra\xC3\x9F"
+     "enfest in K\xC3\xB6ln\nam Rhein\n",
+     "Stra\xDF"
+     "enfest in K\xF6ln\r\nam Rhein\r\n",
+     kFormUtf8 | kFormLfEnds, 0},
     {"UTF-8 euro, CR LF", "Preis: 5 \xE2\x82\xAC\r\n\xC3\x84pfel\r\n",
      "Preis: 5 \x80\r\n\xC4pfel\r\n", kFormUtf8, 0},
     {"UTF-8 with a mark, LF", kBom + "caf\xC3\xA9\nx", "caf\xE9\r\nx",
@@ -68,17 +72,35 @@ const FormCase kForms[] = {
     {"a mark before plain ASCII, CR LF", kBom + "abc\r\n", "abc\r\n", kFormUtf8 | kFormBom, 0},
     {"characters outside the code page", "\xCE\xA9 und \xE6\x97\xA5\xE6\x9C\xAC \xC3\xBC\n",
      "? und ?? \xFC\r\n", kFormUtf8 | kFormLfEnds, 3},
-    {"ANSI umlauts are no UTF-8", "Gr\xF6\xDF" "e\r\n", "Gr\xF6\xDF" "e\r\n", kFormAnsi, 0},
-    {"ANSI with LF ends", "Gr\xF6\xDF" "e\nx\n", "Gr\xF6\xDF" "e\r\nx\r\n", kFormAnsi, 0},
+    {"ANSI umlauts are no UTF-8",
+     "Gr\xF6\xDF"
+     "e\r\n",
+     "Gr\xF6\xDF"
+     "e\r\n",
+     kFormAnsi, 0},
+    {"ANSI with LF ends",
+     "Gr\xF6\xDF"
+     "e\nx\n",
+     "Gr\xF6\xDF"
+     "e\r\nx\r\n",
+     kFormAnsi, 0},
     {"malformed UTF-8 is ANSI", "\xC3(\xC3\xA4", "\xC3(\xC3\xA4", kFormAnsi, 0},
-    {"an overlong form is ANSI", "a\xC0\xAF" "b", "a\xC0\xAF" "b", kFormAnsi, 0},
+    {"an overlong form is ANSI",
+     "a\xC0\xAF"
+     "b",
+     "a\xC0\xAF"
+     "b",
+     kFormAnsi, 0},
     {"a surrogate is ANSI", "\xED\xA0\x80", "\xED\xA0\x80", kFormAnsi, 0},
     {"plain ASCII with LF, as Linux writes it", "eins\nzwei\n", "eins\r\nzwei\r\n",
      kFormUtf8 | kFormLfEnds, 0},
     {"plain ASCII with CR LF", "eins\r\nzwei", "eins\r\nzwei", kFormAnsi, 0},
     {"the first line end decides", "a\r\nb\nc\n", "a\r\nb\r\nc\r\n", kFormAnsi, 0},
     {"an empty file", "", "", kFormAnsi, 0},
-    {"UTF-8 ends at Ctrl-Z", "\xC3\xA4\x1A" "rest", "\xE4", kFormUtf8, 0},
+    {"UTF-8 ends at Ctrl-Z",
+     "\xC3\xA4\x1A"
+     "rest",
+     "\xE4", kFormUtf8, 0},
 };
 
 TEST(TextFileForms, FilesAreReadInTheirForm) {
@@ -103,11 +125,13 @@ TEST(TextFileForms, OemFilesAreReadAsOemWhateverTheyLookLike) {
 
 TEST(TextFileForms, SavingGivesBackTheBytesThatWereRead) {
     const std::string files[] = {
-        "Stra\xC3\x9F" "enfest in K\xC3\xB6ln\nam Rhein\n",
+        "Stra\xC3\x9F"
+        "enfest in K\xC3\xB6ln\nam Rhein\n",
         "Preis: 5 \xE2\x82\xAC\r\n\xC3\x84pfel\r\n",
         kBom + "caf\xC3\xA9\nx",
         kBom + "abc\r\n",
-        "Gr\xF6\xDF" "e\r\n",
+        "Gr\xF6\xDF"
+        "e\r\n",
         "eins\nzwei\n",
         "",
     };
@@ -122,10 +146,13 @@ TEST(TextFileForms, SavingGivesBackTheBytesThatWereRead) {
 }
 
 TEST(TextFileForms, TextsAreWrittenInTheFormAsked) {
-    const std::string text = "Gr\xFC\xDF" "e \x80\r\nzwei\r\n";
+    const std::string text = "Gr\xFC\xDF"
+                             "e \x80\r\nzwei\r\n";
     EXPECT_EQ(encoded(text, kFormAnsi), text);
-    EXPECT_EQ(encoded(text, kFormUtf8), "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\r\nzwei\r\n");
-    EXPECT_EQ(encoded(text, kFormUtf8 | kFormLfEnds), "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\nzwei\n");
+    EXPECT_EQ(encoded(text, kFormUtf8), "Gr\xC3\xBC\xC3\x9F"
+                                        "e \xE2\x82\xAC\r\nzwei\r\n");
+    EXPECT_EQ(encoded(text, kFormUtf8 | kFormLfEnds), "Gr\xC3\xBC\xC3\x9F"
+                                                      "e \xE2\x82\xAC\nzwei\n");
     EXPECT_EQ(encoded("a\r\n", kFormUtf8 | kFormBom | kFormLfEnds), kBom + "a\n");
     // A lone CR is no line end and stays.
     EXPECT_EQ(encoded("a\rb", kFormUtf8 | kFormLfEnds), "a\rb");
