@@ -2,8 +2,14 @@
 // needs, the dialog, the "Fließkästen" choice, Esc, and the limits that stop the pour.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "document/document.h"
 #include "document/records.h"
@@ -20,6 +26,8 @@
 #include "shell/flow_into_columns.h"
 #include "shell/insert_text_command.h"
 #include "shell/page_commands.h"
+#include "shell/save_commands.h"
+#include "tests/compression/external_tools.h"
 #include "tests/shell/shell_fixture.h"
 #include "text/storage.h"
 #include "text/text_state.h"
@@ -236,6 +244,65 @@ TEST_F(FlowColumns, ATypeAreaTooSmallForTheColumnsIsRefused) {
     EXPECT_EQ(harness::shownMessageBoxes()[0].text,
               "Der Satzspiegel ist zu klein für diese Spaltenzahl!");
     EXPECT_EQ(ChainCount(Doc().currentPage.objects), 0);
+}
+
+// A megabyte of short lines, none of which wraps in a column: "Nr 1 Grüße\n" ... in UTF-8.
+std::string megabyteOfLines(int& lines) {
+    std::string s;
+    for (lines = 0; s.size() < (1u << 20);)
+        s += "Nr " + std::to_string(++lines) +
+             " Gr\xC3\xBC\xC3\x9F"
+             "e\n";
+    return s;
+}
+
+std::string withCrLf(const std::string& lf) {
+    std::string out;
+    for (char c : lf) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+TEST_F(FlowColumns, AMegabyteReadsBackFromTheSavedFile) {
+    Doc().marginRect = RECT{2500, 2500, 18500, 27200}; // A4 with margins of 25 mm
+    int lines = 0;
+    const std::string file = megabyteOfLines(lines);
+    pour(makeFile("megabyte.txt", file), "3");
+    const std::string saved = folder() + "/spalten.dtp";
+    ASSERT_EQ(SaveDocument(saved, true), 0);
+
+    const std::filesystem::path log = folder() + "/info.json";
+    ASSERT_EQ(external::run({QUILLTOOL_PROGRAM, "info", saved}, &log), 0);
+    const auto json = external::readFile(log).value_or(samples::Bytes{});
+    const QJsonDocument info = QJsonDocument::fromJson(QByteArray(
+        reinterpret_cast<const char*>(json.data()), static_cast<qsizetype>(json.size())));
+    ASSERT_TRUE(info.isObject());
+    std::string joined;
+    std::vector<int> boxesPerPage;
+    int firstColumnLines = -1;
+    for (const QJsonValue page : info.object()["pages"].toArray()) {
+        int boxesHere = 0;
+        for (const QJsonValue object : page.toObject()["objects"].toArray()) {
+            const QJsonObject o = object.toObject();
+            if (!o.contains("text")) continue;
+            std::string text = o["text"].toString().toStdString();
+            if (o["boxRecord"].toObject()["cutAtBreak"].toInt() == 13) text += "\r\n";
+            if (firstColumnLines < 0) firstColumnLines = lineCount(text);
+            joined += text;
+            ++boxesHere;
+        }
+        if (boxesHere) boxesPerPage.push_back(boxesHere);
+    }
+    EXPECT_EQ(joined, withCrLf(file));
+    ASSERT_GT(firstColumnLines, 0);
+    const int boxes = (lines + 1 + firstColumnLines - 1) / firstColumnLines;
+    const int pages = (boxes + 2) / 3;
+    ASSERT_EQ(static_cast<int>(boxesPerPage.size()), pages);
+    for (int p = 0; p + 1 < pages; ++p)
+        EXPECT_EQ(boxesPerPage[static_cast<std::size_t>(p)], 3) << p;
+    EXPECT_EQ(boxesPerPage.back(), boxes - 3 * (pages - 1));
 }
 
 } // namespace
