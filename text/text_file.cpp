@@ -1,5 +1,6 @@
 #include "text/text_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/kernel/codepage.h"
@@ -149,6 +150,9 @@ HGLOBAL ReadTextFile(std::FILE* file, bool oem, textfile::TextFileInfo* info) {
     if (!file) return 0;
     std::vector<BYTE> raw;
     if (!readAll(file, raw)) return 0;
+    // The text ends at the first Ctrl-Z; what follows it takes no part in the reading.
+    const auto ctrlZ = std::find(raw.begin(), raw.end(), kCtrlZ);
+    if (ctrlZ != raw.end()) raw.erase(ctrlZ, raw.end());
     textfile::TextFileInfo found;
     if (oem) {
         if (!raw.empty()) {
