@@ -92,6 +92,16 @@ TEST_F(CalculateTest, EachErrorShowsItsMessageAndKeepsTheText) {
     }
 }
 
+// The menu item is grayed without a selection, but the key still works: an empty formula is 0.
+TEST_F(CalculateTest, AnEmptySelectionInsertsZero) {
+    openWithBox("1+1");
+    select(3, 0);
+    press(VK_F7);
+    EXPECT_EQ(text(), "1+10");
+    EXPECT_EQ(selection(), sel(4, 4));
+    EXPECT_TRUE(harness::shownMessageBoxes().empty());
+}
+
 TEST_F(CalculateTest, AWriteProtectedBoxIsNotCalculated) {
     openWithBox("1+1");
     select(0, 3);
