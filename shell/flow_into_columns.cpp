@@ -153,11 +153,10 @@ void append(HGLOBAL state, const std::string& piece) {
 
 // Gives the new box more text while it has room and text is left, and lets it flow.
 void feedWhileRoom(HWND view, LONG id, Feeder& feeder) {
-    for (;;) {
+    while (!overflows(id) && !feeder.done()) {
+        append(stateOf(id), feeder.next());
         text::HandleFlowMessage(stateOf(id));
         handlePendingFlow(view);
-        if (overflows(id) || feeder.done()) return;
-        append(stateOf(id), feeder.next());
     }
 }
 
@@ -208,6 +207,7 @@ PourResult PourIntoColumns(HWND view, HGLOBAL text, int columns) {
         if (previous) {
             text::LinkBoxes(previous, id);
             handlePendingFlow(view);
+            text::HandleFlowMessage(stateOf(id));
             // The box before is finished now: it kept what did not move on into this one.
             const LONG moved = text::TextLength(stateOf(id));
             emptyInRow = moved >= restBefore ? emptyInRow + 1 : 0;

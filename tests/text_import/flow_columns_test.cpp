@@ -31,6 +31,7 @@
 #include "tests/shell/shell_fixture.h"
 #include "text/storage.h"
 #include "text/text_state.h"
+#include "ui/tool_windows.h"
 
 namespace {
 
@@ -136,8 +137,18 @@ int lineCount(const std::string& text) {
 
 TEST_F(FlowColumns, ALongTextFillsThreeColumnsPerPageOverNewPages) {
     const int lines = 200;
+    SendMessage(view, WM_COMMAND, pagecmd::kNoPages, 0);
+    runUntilIdle();
+    SelectDocument(view);
+    ASSERT_EQ(Doc().pageMode, doc::kNoPages);
     pour(makeFile("lang.txt", numberedLines(lines)), "3");
+    // The text tool in the toolbox, single pages, and the last page filled in view.
+    EXPECT_EQ(Doc().tool, doc::kTextTool);
+    EXPECT_NE(ToolboxWindow(), static_cast<HWND>(0));
+    EXPECT_EQ(Doc().pageMode, doc::kSinglePages);
+    const LONG shown = Doc().currentPage.number;
     const LONG pages = pageCount();
+    EXPECT_EQ(shown, pages);
     const std::vector<Box> all = boxes(pages);
     ASSERT_GE(all.size(), 2u);
     // The first column holds L lines; every full column as many, so the page count follows.
