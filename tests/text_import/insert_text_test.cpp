@@ -101,6 +101,8 @@ TEST_F(InsertText, WithoutAnEditedBoxTheTextGetsABoxOfItsOwn) {
     const RECT b = obj::bounds(boxes[1]);
     EXPECT_EQ(b.right - b.left, Doc().marginRect.right - Doc().marginRect.left);
     EXPECT_GT(b.bottom, b.top);
+    EXPECT_TRUE(obj::flagsA(boxes[1]) & obj::kSelected);
+    EXPECT_FALSE(obj::flagsA(boxes[0]) & obj::kSelected);
 }
 
 TEST_F(InsertText, CancellingDoesNothing) {
