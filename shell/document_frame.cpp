@@ -196,6 +196,8 @@ LRESULT CALLBACK DOCUPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_CHAR:
+    case WM_MOUSEWHEEL: // from the sidebar and the scroll bars
+    case WM_MOUSEHWHEEL:
         if (HWND view = ViewOfFrame(hwnd)) return SendMessage(view, msg, wParam, lParam);
         return 0;
     case WM_INITMENU:

@@ -137,6 +137,10 @@ LRESULT CALLBACK DDOCUPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case kScrollViewHorizontally:
         HandleViewScrollMessage(hwnd, msg, lParam);
         return 0;
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+        HandleViewWheel(hwnd, msg, wParam, lParam);
+        return 0;
     case WM_LBUTTONDOWN:
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:

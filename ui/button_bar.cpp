@@ -535,6 +535,7 @@ bool ButtonBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
+        if (s) DropTip(hwnd, *s);
         // Under the capture of rolling, a double click on the caption arrives as a client one
         // above the client area.
         if (s && (s->moment || s->justRolled) && msg == WM_LBUTTONDBLCLK &&
@@ -551,7 +552,11 @@ bool ButtonBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r
             TrackElement(hwnd, *s, lParam);
         else if (s && GetCapture() == hwnd)
             rollingMouseMove(hwnd, *s, lParam);
+        else if (s)
+            FollowPointerForTip(hwnd, *s, lParam);
         return true;
+    case WM_TIMER:
+        return s && TipTimer(hwnd, *s, wParam);
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
         if (s && s->captionHeld)
@@ -612,6 +617,7 @@ bool ButtonBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r
         return true;
     }
     case WM_NCDESTROY:
+        if (s) DropTip(hwnd, *s);
         freeBar(hwnd);
         return false;
     default:

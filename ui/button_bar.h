@@ -100,5 +100,12 @@ bool ButtonBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r
 void SetMenuInStripQuery(bool (*menuInStrip)());
 int ToolWindowTopLimit();
 
+// Tooltips: resting on an element shows the string `base` + the element's command as its name
+// (nothing where the string table has none). Every window starts with kToolNameStrings, which
+// names the tools by their tool numbers; windows whose commands are not tools (colours,
+// brushes) set a base of their own, or 0 for no tips.
+constexpr UINT kToolNameStrings = 20000;
+void SetButtonBarTipBase(HWND hwnd, UINT base);
+
 // Writes the window's position and its "h" property to its settings section.
 void SaveToolWindowPlace(HWND hwnd, const char* section);

@@ -24,6 +24,9 @@ struct BarState {
     int startX = 0;        // a gauge: where the last move ended
     int pressX = 0;        // a gauge: where the press was
     bool rightButton = false;
+    // Tooltips: the element the pointer rests on (-1: none) and the names' string base.
+    int tipElement = -1;
+    UINT tipBase = kToolNameStrings;
 };
 
 BarState* FindBar(HWND hwnd);
@@ -41,3 +44,9 @@ void TrackElement(HWND hwnd, BarState& s, LPARAM lParam);
 void ReleaseElement(HWND hwnd, BarState& s, LPARAM lParam);
 // The element the press at this client point acts on, or -1.
 int ElementAt(const ButtonBarLayout& layout, POINT p);
+
+// Tooltips: the pointer moving without a button held, the tip's timer, and anything that ends
+// the rest (a press, the window going away).
+void FollowPointerForTip(HWND hwnd, BarState& s, LPARAM lParam);
+bool TipTimer(HWND hwnd, BarState& s, WPARAM timerId);
+void DropTip(HWND hwnd, BarState& s);

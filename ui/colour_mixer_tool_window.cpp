@@ -16,6 +16,7 @@ constexpr WORD kSecondField = 2;
 constexpr WORD kRed = 10; // then green and blue
 constexpr WORD kBlue = 12;
 constexpr LPARAM kFinal = 1; // the high word of a gauge's last value
+constexpr UINT kMixerNames = 21000; // + the element's command: its tooltip
 
 int percentOf(BYTE component) {
     return (component * 100 + 127) / 255;
@@ -83,6 +84,9 @@ HWND OpenColourWindow(HWND owner, bool rolledUp) {
     HWND hwnd = CreateToolWindow(owner, kClass, CCPROC, "ColorBmp", "ColorCnt",
                                  WS_POPUP | WS_CAPTION | WS_SYSMENU,
                                  rolledUp ? barflag::kRolledUp : 0, setting::kColor);
-    if (hwnd) refresh(hwnd);
+    if (hwnd) {
+        SetButtonBarTipBase(hwnd, kMixerNames);
+        refresh(hwnd);
+    }
     return hwnd;
 }

@@ -303,6 +303,67 @@ bool HandleScrollBarNotice(UINT msg, WPARAM wParam, LPARAM lParam) {
     return true;
 }
 
+WORD WheelZoomCommand(int currentPercent, bool zoomIn) {
+    // The levels of 1000-1008, largest first.
+    static const int levels[] = {400, 300, 200, 150, 125, 100, 75, 50, 25};
+    const int count = static_cast<int>(std::size(levels));
+    if (zoomIn) {
+        for (int i = count - 1; i >= 0; --i)
+            if (levels[i] > currentPercent) return static_cast<WORD>(zoomcmd::k400 + i);
+    } else {
+        for (int i = 0; i < count; ++i)
+            if (levels[i] < currentPercent) return static_cast<WORD>(zoomcmd::k400 + i);
+    }
+    return 0;
+}
+
+namespace {
+
+// Fine-grained wheels (touchpads) send parts of a notch; they add up to whole notches here.
+int wholeNotches(int& pending, int delta) {
+    pending += delta;
+    const int notches = pending / WHEEL_DELTA;
+    pending -= notches * WHEEL_DELTA;
+    return notches;
+}
+
+} // namespace
+
+bool HandleViewWheel(HWND view, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg != WM_MOUSEWHEEL && msg != WM_MOUSEHWHEEL) return false;
+    static int pendingScroll = 0;
+    static int pendingZoom = 0;
+    const int delta = static_cast<short>(HIWORD(static_cast<LPARAM>(wParam)));
+    const WORD keys = LOWORD(static_cast<LPARAM>(wParam));
+    DocumentRecord& d = Doc();
+    if (msg == WM_MOUSEWHEEL && (keys & MK_CONTROL)) {
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ScreenToClient(view, &at);
+        for (int n = wholeNotches(pendingZoom, delta); n != 0; n += n > 0 ? -1 : 1) {
+            const WORD command = WheelZoomCommand(d.zoomX / 3, n > 0);
+            if (!command) {
+                MessageBeep(static_cast<UINT>(-1));
+                pendingZoom = 0;
+                break;
+            }
+            SetZoom(at.x, at.y, command);
+        }
+        return true;
+    }
+    const bool sideways = msg == WM_MOUSEHWHEEL || (keys & MK_SHIFT);
+    HWND bar = ViewScrollBar(d.frameWindow, sideways ? kHorizontalBarId : kVerticalBarId);
+    const int notches = wholeNotches(pendingScroll, delta);
+    if (!bar || notches == 0) return true;
+    BYTE packed[kScrollBarDataSize];
+    SendMessage(bar, scrollbar::kGetData, 0, reinterpret_cast<LPARAM>(packed));
+    const ScrollBarData data = UnpackScrollBarData(packed);
+    // Away from the user (or to the left) shows what lies above (or to the left).
+    const LONG step = 3 * data.arrowStep * (msg == WM_MOUSEHWHEEL ? notches : -notches);
+    SendMessage(bar, scrollbar::kSetPosition, 0, (sideways ? d.scrollX : d.scrollY) + step);
+    SendMessage(bar, scrollbar::kSetPosition, scrollbar::kScrollEnded, 0);
+    return true;
+}
+
 bool HandleViewScrollMessage(HWND, UINT msg, LPARAM lParam) {
     if (msg != kScrollViewVertically && msg != kScrollViewHorizontally) return false;
     const DocumentRecord& d = Doc();

@@ -53,3 +53,10 @@ bool ViewScrolling();
 bool HandleScrollBarNotice(UINT msg, WPARAM wParam, LPARAM lParam);
 // The view's handling of 2024 / 2025; true when taken.
 bool HandleViewScrollMessage(HWND view, UINT msg, LPARAM lParam);
+// The wheel over the view, its rulers or the sidebar: three arrow steps a notch up and down,
+// sideways with Shift (or a sideways wheel), and with Ctrl the next zoom level of the zoom
+// commands about the pointer. True when taken.
+bool HandleViewWheel(HWND view, UINT msg, WPARAM wParam, LPARAM lParam);
+// The zoom command of the next level of the zoom menu above (in) or below the percent; 0 at
+// the end of the levels.
+WORD WheelZoomCommand(int currentPercent, bool zoomIn);

@@ -27,3 +27,8 @@ int textWidth(const FontData& font, const char* text, int length);
 const FontData& fontOf(const DeviceContext& dc);
 
 } // namespace platform::gdi
+
+namespace platform {
+// A family as Qt lists it, without the " [Foundry]" Qt adds when several foundries install it.
+QString plainFamilyName(const QString& family);
+} // namespace platform

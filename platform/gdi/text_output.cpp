@@ -1,4 +1,6 @@
 // Text drawing with character distances, extra spacing, justification and escapement.
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QPainter>
 #include <QTransform>
 #include <cmath>
@@ -80,6 +82,60 @@ QPoint alignmentOffset(UINT align, int width, const FontMetricsTable& fm) {
     return QPoint(dx, dy);
 }
 
+// Vector pages (PDF, printers) get the text a word at a time: each word starts where the
+// layout puts it and its letters are spread evenly over the width the layout gives it. Letters
+// placed one by one at the layout's whole-pixel positions would stand unevenly, and readers of
+// the file would take the larger gaps for blanks inside words. `xs` holds each character's
+// position and, last, where the run ends.
+void drawWords(QPainter& p, const QFont& font, const QString& chars, const std::vector<int>& xs,
+               int baseline) {
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid()) {
+        p.setFont(font);
+        for (qsizetype i = 0; i < chars.size(); ++i)
+            p.drawText(QPoint(xs[static_cast<std::size_t>(i)], baseline), QString(chars[i]));
+        return;
+    }
+    const qsizetype n = chars.size();
+    for (qsizetype first = 0; first < n;) {
+        if (chars[first].isSpace()) {
+            ++first;
+            continue;
+        }
+        qsizetype end = first;
+        while (end < n && !chars[end].isSpace())
+            ++end;
+        const QString word = chars.mid(first, end - first);
+        const QList<quint32> glyphs = raw.glyphIndexesForString(word);
+        if (glyphs.size() != word.size()) { // no one glyph a character: leave it to Qt
+            p.setFont(font);
+            p.drawText(QPointF(xs[static_cast<std::size_t>(first)], baseline), word);
+            first = end;
+            continue;
+        }
+        const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+        double natural = 0;
+        for (const QPointF& a : advances)
+            natural += a.x();
+        const double left = xs[static_cast<std::size_t>(first)];
+        const double width = xs[static_cast<std::size_t>(end)] - left;
+        const double extra = (width - natural) / static_cast<double>(glyphs.size());
+        QList<QPointF> positions;
+        positions.reserve(glyphs.size());
+        double x = left;
+        for (const QPointF& a : advances) {
+            positions.append(QPointF(x, baseline));
+            x += a.x() + extra;
+        }
+        QGlyphRun run;
+        run.setRawFont(raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        p.drawGlyphRun(QPointF(0, 0), run);
+        first = end;
+    }
+}
+
 } // namespace
 } // namespace platform::gdi
 
@@ -141,14 +197,13 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
         }
         const bool opaque = st.bkMode == OPAQUE && width > 0;
         const QRegion textClip = (options & ETO_CLIPPED) && rect ? QRegion(box) : QRegion();
+        xs.push_back(along); // where the run ends
         recordVector(d, [=, font = fd.font, color = textPen(d.surface, st)](QPainter& p) {
             if (!textClip.isEmpty()) p.setClipRegion(textClip, Qt::IntersectClip);
             p.setTransform(turn, true);
             if (opaque) p.fillRect(cell, background);
-            p.setFont(font);
             p.setPen(color);
-            for (qsizetype i = 0; i < chars.size(); ++i)
-                p.drawText(QPoint(xs[static_cast<std::size_t>(i)], start.y()), QString(chars[i]));
+            drawWords(p, font, chars, xs, start.y());
         });
     }
     if (st.bkMode == OPAQUE && width > 0) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gdi/dc.h"
+#include "platform/gdi/text_fonts.h"
 
 namespace {
 
@@ -26,10 +27,11 @@ std::vector<std::string> scalableFaces() {
     for (const char* classic : kClassicFaces)
         if (installed(platform::mappedFace(classic, 0))) faces.emplace_back(classic);
     for (const QString& family : QFontDatabase::families()) {
+        const QString plain = platform::plainFamilyName(family);
         if (!QFontDatabase::isScalable(family) || QFontDatabase::isPrivateFamily(family) ||
-            !isLatin1(family) || family.size() >= LF_FACESIZE)
+            !isLatin1(plain) || plain.isEmpty() || plain.size() >= LF_FACESIZE)
             continue;
-        faces.push_back(family.toLatin1().toStdString());
+        faces.push_back(plain.toLatin1().toStdString());
     }
     std::sort(faces.begin(), faces.end());
     faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
@@ -91,6 +93,19 @@ int report(HDC hdc, LOGFONT lf, FONTENUMPROC proc, LPARAM data) {
 }
 
 } // namespace
+
+namespace platform {
+
+// fontconfig offers a family once per foundry when several install it, and Qt then names
+// each "Family [Foundry]". Documents and the font menu know only the family, and a font made
+// from the plain name finds one of them, so the list shows each family once.
+QString plainFamilyName(const QString& family) {
+    if (!family.endsWith(QLatin1Char(']'))) return family;
+    const qsizetype open = family.lastIndexOf(QLatin1String(" ["));
+    return open > 0 ? family.left(open) : family;
+}
+
+} // namespace platform
 
 int EnumFonts(HDC hdc, const char* face, FONTENUMPROC proc, LPARAM data) {
     if (!proc) return 0;

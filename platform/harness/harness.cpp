@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -338,6 +339,10 @@ void click(Button button, POINT screen) {
     mouseUp(button, screen);
 }
 
+void wheel(POINT screen, int notches, bool sideways) {
+    platform::input::wheel(0, screen, notches * WHEEL_DELTA, sideways);
+}
+
 POINT clientToScreen(HWND hwnd, int x, int y) {
     POINT p{x, y};
     ClientToScreen(hwnd, &p);
@@ -402,6 +407,17 @@ void qtMouseEvent(HWND hwnd, int type, int clientX, int clientY, Button button, 
                                 : Qt::MouseButtons(b);
     QMouseEvent ev(t, local, local, QPointF(g.x, g.y), changed, held,
                    Qt::KeyboardModifiers(qtModifiers));
+    QCoreApplication::sendEvent(w->widget, &ev);
+}
+
+void qtWheelEvent(HWND hwnd, int clientX, int clientY, int angleY, int qtModifiers) {
+    platform::WindowRecord* w = platform::findWindow(hwnd);
+    if (!w || !w->widget) return;
+    RECT c = platform::clientRectInWindow(*w);
+    QPointF local(c.left + clientX, c.top + clientY);
+    POINT g = clientToScreen(hwnd, clientX, clientY);
+    QWheelEvent ev(local, QPointF(g.x, g.y), QPoint(), QPoint(0, angleY), Qt::NoButton,
+                   Qt::KeyboardModifiers(qtModifiers), Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(w->widget, &ev);
 }
 

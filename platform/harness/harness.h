@@ -106,6 +106,8 @@ void mouseMoveTo(POINT screen);
 void mouseDown(Button button, POINT screen);
 void mouseUp(Button button, POINT screen);
 void click(Button button, POINT screen);
+// Turns the wheel by `notches` (positive: away from the user, or to the right when sideways).
+void wheel(POINT screen, int notches, bool sideways = false);
 // Client coordinates of a window.
 POINT clientToScreen(HWND hwnd, int x, int y);
 // Keys by virtual key; `text` is the character the keyboard produced (UTF-8, may be empty).
@@ -121,6 +123,8 @@ void qtMouseEvent(HWND hwnd, int type /* QEvent::Type */, int clientX, int clien
                   int qtModifiers = 0);
 void qtKeyEvent(HWND hwnd, int type /* QEvent::KeyPress or KeyRelease */, int qtKey,
                 int qtModifiers, const std::string& text);
+// A wheel event with Qt's angle (120 a notch) at a client point of the window.
+void qtWheelEvent(HWND hwnd, int clientX, int clientY, int angleY, int qtModifiers = 0);
 // The desktop's close button.
 void qtClose(HWND hwnd);
 void qtResize(HWND hwnd, int width, int height);

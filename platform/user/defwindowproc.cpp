@@ -137,6 +137,10 @@ LRESULT CALLBACK DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         return sysCommand(hwnd, *w, wParam, lParam);
     case WM_SETCURSOR:
         return setCursor(hwnd, *w, wParam, lParam);
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+        // A child that does not scroll passes the wheel on, so it reaches the window that does.
+        return w->parent && (w->style & WS_CHILD) ? SendMessage(w->parent, msg, wParam, lParam) : 0;
     case WM_MOUSEACTIVATE:
         if (w->parent) {
             LRESULT r = SendMessage(w->parent, WM_MOUSEACTIVATE, wParam, lParam);

@@ -4,7 +4,9 @@
 #include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "platform/kernel/paths.h"
@@ -60,14 +62,32 @@ std::string helpFolder() {
     return {};
 }
 
+std::string topicPage(const std::string& folder, DWORD command) {
+    std::ifstream topics(folder + "/themen.txt");
+    std::string line;
+    while (std::getline(topics, line)) {
+        unsigned long first = 0, last = 0;
+        char page[128] = "";
+        if (line.empty() || line[0] == '#') continue;
+        if (std::sscanf(line.c_str(), "%lu-%lu %127s", &first, &last, page) == 3 ||
+            (std::sscanf(line.c_str(), "%lu %127s", &first, page) == 2 && (last = first, true))) {
+            if (command >= first && command <= last) return folder + "/" + page;
+        }
+    }
+    return {};
+}
+
 std::string helpPageFor(UINT command, DWORD data) {
     std::string folder = helpFolder();
     if (folder.empty()) return {};
     std::string page = folder + "/index.html";
     if (command == HELP_HELPONHELP) page = folder + "/hilfe.html";
     if (command == HELP_CONTEXT) {
+        // A command has a page of its own, or shares one with its neighbours (the line widths,
+        // the zoom levels) through the topics list.
         std::string topic = folder + "/" + std::to_string(data) + ".html";
-        if (isFile(topic)) page = topic;
+        if (!isFile(topic)) topic = topicPage(folder, data);
+        if (!topic.empty() && isFile(topic)) page = topic;
     }
     return isFile(page) ? page : std::string();
 }

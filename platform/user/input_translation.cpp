@@ -1,5 +1,6 @@
 #include "platform/user/input_translation.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/dialogs/messagebox.h"
@@ -142,6 +143,21 @@ void mouse(HWND hit, POINT screen, MouseAction action, MouseButton button) {
         m.wParam = mouseKeyFlags();
         m.lParam = MAKELPARAM(static_cast<WORD>(c.x), static_cast<WORD>(c.y));
     }
+    queueInput(m);
+}
+
+void wheel(HWND hit, POINT screen, int delta, bool sideways) {
+    if (delta == 0) return;
+    setCursorPosition(screen);
+    HWND capture = GetCapture();
+    HWND target = capture ? capture : pickTarget(hit, screen);
+    if (!findWindow(target) || (!capture && disabledOrHidden(target))) return;
+    const int clamped = std::clamp(delta, -32768, 32767);
+    MSG m{target, sideways ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL,
+          static_cast<WPARAM>(MAKELONG(static_cast<WORD>(mouseKeyFlags()),
+                                       static_cast<WORD>(static_cast<short>(clamped)))),
+          MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)), GetTickCount(),
+          screen};
     queueInput(m);
 }
 

@@ -15,6 +15,8 @@ enum class MouseButton { None, Left, Right, Middle };
 // `hit` is the window the pointer is over as the windowing system sees it (0: find it from the
 // point). Capture, disabled windows, the caption strip and double clicks are decided here.
 void mouse(HWND hit, POINT screen, MouseAction action, MouseButton button);
+// A turn of the wheel (WHEEL_DELTA a notch): to the capture, else to the window under the point.
+void wheel(HWND hit, POINT screen, int delta, bool sideways);
 // `characters` are the ANSI characters the key press produces (for TranslateMessage).
 void key(WORD vk, bool down, bool autoRepeat, const std::string& characters, int scanCode = 0);
 // Modifier keys as Qt reports them with an event (in case their own key events were missed).

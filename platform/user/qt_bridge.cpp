@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QWindow>
 
@@ -139,6 +140,17 @@ void WindowWidget::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 void WindowWidget::mouseMoveEvent(QMouseEvent* e) {
     deliverMouse(hwnd_, e, input::MouseAction::Move);
+}
+
+void WindowWidget::wheelEvent(QWheelEvent* e) {
+    const QPoint g = e->globalPosition().toPoint();
+    const auto mods = e->modifiers();
+    input::syncModifiers(mods & Qt::ShiftModifier, mods & Qt::ControlModifier,
+                         mods & Qt::AltModifier);
+    const QPoint turn = e->angleDelta();
+    if (turn.y() != 0) input::wheel(hwnd_, POINT{g.x(), g.y()}, turn.y(), false);
+    if (turn.x() != 0) input::wheel(hwnd_, POINT{g.x(), g.y()}, -turn.x(), true);
+    e->accept();
 }
 
 void WindowWidget::keyPressEvent(QKeyEvent* e) {

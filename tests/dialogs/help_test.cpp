@@ -4,12 +4,19 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
+#include <span>
 #include <sstream>
 
 #include "document/document.h"
 #include "foundation/help.h"
 #include "platform/harness/gtest_fixture.h"
+#include "platform/kernel/codepage.h"
 #include "platform/user/help_window.h"
+#include "platform/user/menu.h"
+#include "platform/user/resources.h"
+#include "platform/user/window.h"
+#include "ui/button_bar.h"
 
 namespace {
 
@@ -57,7 +64,7 @@ TEST_F(Help, HelpMenuCommands) {
 TEST_F(Help, EveryLinkOfEveryPageLeadsToAPage) {
     std::string folder = platform::helpFolder();
     ASSERT_FALSE(folder.empty());
-    std::regex link("href=\"([^\"#:]+)\"");
+    std::regex link("(?:href|src)=\"([^\"#:]+)\"");
     int pages = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() != ".html") continue;
@@ -72,6 +79,68 @@ TEST_F(Help, EveryLinkOfEveryPageLeadsToAPage) {
                 << entry.path().filename() << " links to " << (*it)[1];
     }
     EXPECT_GT(pages, 2);
+}
+
+// Every command id of a menu and its submenus.
+void collectCommands(HMENU menu, std::set<UINT>& out) {
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        if (HMENU sub = GetSubMenu(menu, i)) {
+            collectCommands(sub, out);
+            continue;
+        }
+        const UINT id = GetMenuItemID(menu, i);
+        if (id != 0 && id != static_cast<UINT>(-1)) out.insert(id);
+    }
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_F(Help, EveryMenuCommandHasAPageOfItsOwnOrOneItShares) {
+    std::set<UINT> commands;
+    for (const char* name : {"MainMenu", "MASS", "PO", "POP1"}) {
+        HMENU menu = LoadMenu(platform::programInstance(), name);
+        ASSERT_NE(menu, 0) << name;
+        collectCommands(menu, commands);
+        DestroyMenu(menu);
+    }
+    ASSERT_GT(commands.size(), 100u);
+    for (UINT id : commands) {
+        if (id == help_command::kContents) continue; // the contents are the index page
+        EXPECT_NE(name(platform::helpPageFor(HELP_CONTEXT, id)), "index.html")
+            << "command " << id << " has no help page";
+    }
+    // Commands that share a page find it through the topics list.
+    EXPECT_EQ(name(platform::helpPageFor(HELP_CONTEXT, 1507)), "liniendicke.html");
+    EXPECT_EQ(name(platform::helpPageFor(HELP_CONTEXT, 1003)), "massstab.html");
+}
+
+TEST_F(Help, TheIconReferenceShowsEveryToolboxButtonWithItsPictureAndName) {
+    const std::string reference = fileText(platform::helpFolder() + "/810.html");
+    HRSRC found = FindResource(platform::programInstance(), "WerkCnt", "CNT");
+    ASSERT_NE(found, 0);
+    const BYTE* data = static_cast<const BYTE*>(
+        LockResource(LoadResource(platform::programInstance(), found)));
+    const auto layout = ParseLayout(std::span<const BYTE>(
+        data, SizeofResource(platform::programInstance(), found)));
+    ASSERT_TRUE(layout.has_value());
+    ASSERT_EQ(layout->elements.size(), 28u);
+    for (const LayoutElement& e : layout->elements) {
+        char tip[128] = "";
+        ASSERT_GT(LoadString(platform::programInstance(), kToolNameStrings + e.command, tip,
+                             sizeof tip),
+                  0)
+            << "tool " << e.command << " has a name";
+        const std::string utf8 = codepage::utf8FromAnsi(tip);
+        EXPECT_NE(reference.find("<b>" + utf8 + "</b>"), std::string::npos) << utf8;
+        EXPECT_NE(reference.find("icons/werkzeug-" + std::to_string(e.command) + ".png"),
+                  std::string::npos)
+            << utf8;
+    }
 }
 
 } // namespace

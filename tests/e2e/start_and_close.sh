@@ -15,21 +15,16 @@ suppressions=${3:-}
 require_tools Xvfb openbox xdotool setxkbmap import
 start_x_session 1024x768x24
 
-window_gone() {
-    local title=$1
-    for _ in $(seq 1 100); do
-        xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 || return 0
-        sleep 0.2
-    done
-    return 1
-}
 active_is() {
-    local id=$1
-    for _ in $(seq 1 50); do
-        [[ "$(xdotool getactivewindow 2>/dev/null)" == "$id" ]] && return 0
-        sleep 0.2
-    done
-    return 1
+    [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]]
+}
+# The keyboard goes where the window manager has put the focus, which follows the activation a
+# moment later.
+focused_is() {
+    [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$1" ]]
+}
+program_ended() {
+    ! kill -0 "$program_pid" 2>/dev/null
 }
 
 "$program" >"$work/program.log" 2>&1 &
@@ -45,28 +40,26 @@ status=$?
 [[ $status -eq 0 ]] || fail "the second start ended with status $status"
 second=$(window_named "Quillset - \(Ohne Namen\) 2") || fail "the handed-over document did not open"
 echo "second document window: $second"
-active_is "$second" || fail "the new window is not active"
-sleep 0.5
+wait_until active_is "$second" || fail "the new window is not active"
+wait_until focused_is "$second" || fail "the new window has no keyboard focus"
 import -window root "$work/screen.png" || fail "no screenshot"
 
 # Ctrl+F6 ("Nächstes...") goes to the other document window.
 xdotool key --clearmodifiers ctrl+F6
-active_is "$first" || fail "Ctrl+F6 did not activate the other window"
+wait_until active_is "$first" || fail "Ctrl+F6 did not activate the other window"
+wait_until focused_is "$first" || fail "the other window has no keyboard focus"
 
 # Alt+F4 closes the active window; the program keeps running with the other one.
 xdotool key --clearmodifiers alt+F4
-window_gone "Quillset - \(Ohne Namen\) 1" || fail "Alt+F4 did not close the first window"
+wait_until window_gone "Quillset - \(Ohne Namen\) 1" || fail "Alt+F4 did not close the first window"
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended with a window still open"
 
 # Closing the last window ends the program.
 xdotool windowactivate --sync "$second" >/dev/null 2>&1
-active_is "$second" || fail "the last window could not be activated"
+wait_until active_is "$second" || fail "the last window could not be activated"
+wait_until focused_is "$second" || fail "the last window has no keyboard focus"
 xdotool key --clearmodifiers alt+F4
-for _ in $(seq 1 100); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.2
-done
-kill -0 "$program_pid" 2>/dev/null && fail "the program is still running after its last window closed"
+wait_until program_ended || fail "the program is still running after its last window closed"
 wait "$program_pid"
 status=$?
 [[ $status -eq 0 ]] || { cat "$work/program.log"; fail "the program ended with status $status"; }

@@ -2,7 +2,13 @@
 # folder) and `suppressions` (the leak suppressions file, may be empty):
 #   require_tools TOOL...     exits 77 (skipped) when one is missing
 #   start_x_session SCREEN    Xvfb at a free display with openbox and a German keyboard
-# and the helpers fail, window_named, window_matching, pixel and drag.
+# and the helpers fail, wait_until, window_named, window_matching, dialog_named, pixel,
+# pixel_is, pixel_not, file_holds and drag.
+#
+# The scripts never wait for a fixed time: after each action they wait, with a generous
+# deadline, for what the action must bring about (a window, a title, a pixel, a file), so
+# that a busy machine only makes them slower. Short pauses between the events of one gesture
+# (a drag, a double click) pace the input; they wait for nothing.
 
 pids=()
 cleanup() {
@@ -17,6 +23,15 @@ fail() {
     exit 1
 }
 
+# Runs the command until it succeeds; false after $E2E_DEADLINE seconds (default 60).
+wait_until() {
+    local end=$((SECONDS + ${E2E_DEADLINE:-60}))
+    until "$@"; do
+        ((SECONDS < end)) || return 1
+        sleep 0.2
+    done
+}
+
 require_tools() {
     local tool
     for tool in "$@"; do
@@ -29,6 +44,7 @@ require_tools() {
 
 start_x_session() {
     local screen=$1 number
+    require_tools Xvfb openbox xdotool setxkbmap xprop
     rm -rf "$work"
     mkdir -p "$work/config"
     export QUILLSET_CONFIG_DIR="$work/config"
@@ -38,17 +54,23 @@ start_x_session() {
     # A free display: the server writes the number it took.
     Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     pids+=($!)
-    for _ in $(seq 1 100); do
-        [[ -s "$work/display" ]] && break
-        sleep 0.1
-    done
+    wait_until test -s "$work/display"
     number=$(head -n1 "$work/display")
     [[ -n "$number" ]] || fail "Xvfb did not start"
     export DISPLAY=":$number"
     openbox >"$work/openbox.log" 2>&1 &
     pids+=($!)
+    wait_until window_manager_running || fail "openbox did not start"
     setxkbmap de || fail "setxkbmap de"
-    sleep 1
+    wait_until german_keyboard || fail "the German keyboard is not set"
+}
+
+# Openbox names its check window on the root window once it manages the screen.
+window_manager_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
+}
+german_keyboard() {
+    setxkbmap -query 2>/dev/null | grep -q "^layout: *de"
 }
 
 # Waits until a window with exactly this title is mapped; prints its id.
@@ -58,16 +80,37 @@ window_named() {
 
 # Waits until a window whose title matches the pattern is mapped; prints its id.
 window_matching() {
-    local pattern=$1 id
-    for _ in $(seq 1 400); do
+    local pattern=$1 id end=$((SECONDS + ${E2E_DEADLINE:-60}))
+    while ((SECONDS < end)); do
         id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n1)
         if [[ -n "$id" ]]; then
             echo "$id"
             return 0
         fi
-        sleep 0.1
+        sleep 0.2
     done
     return 1
+}
+
+# Waits until a dialog (a message box, a dialog box) with exactly this title is mapped; prints
+# its id. Message boxes share their title with the program's strip, so the window type tells.
+dialog_named() {
+    local title=$1 id end=$((SECONDS + ${E2E_DEADLINE:-60}))
+    while ((SECONDS < end)); do
+        for id in $(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null); do
+            if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
+                echo "$id"
+                return 0
+            fi
+        done
+        sleep 0.2
+    done
+    return 1
+}
+
+# True once no visible window has exactly this title.
+window_gone() {
+    ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
 }
 
 # The colour of a screen pixel as "r,g,b".
@@ -75,8 +118,18 @@ pixel() {
     import -window root "$work/probe.png" 2>/dev/null
     convert "$work/probe.png" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:
 }
+# True when the pixel is (or is not) the colour "r,g,b": for wait_until.
+pixel_is() { [[ $(pixel "$1" "$2") == "$3" ]]; }
+pixel_not() { [[ $(pixel "$1" "$2") != "$3" ]]; }
 
-# Presses at the first point, moves in steps to the second and releases there.
+# True when the file holds this text (trailing line ends aside, as $(...) drops them from
+# both): for wait_until.
+file_holds() {
+    [[ -f "$1" && "$(cat "$1")" == "$2" ]]
+}
+
+# Presses at the first point, moves in steps to the second and releases there. The pauses
+# pace the gesture as a hand would; what the drag does is for the caller to wait for.
 drag() {
     local x0=$1 y0=$2 x1=$3 y1=$4 i
     xdotool mousemove "$x0" "$y0"
@@ -87,5 +140,4 @@ drag() {
         sleep 0.05
     done
     xdotool mouseup 1
-    sleep 0.7
 }

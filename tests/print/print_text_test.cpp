@@ -18,6 +18,7 @@
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/print_dialog.h"
 #include "platform/harness/harness.h"
+#include "platform/kernel/codepage.h"
 #include "platform/kernel/global_memory.h"
 #include "platform/user/caret.h"
 #include "platform/user/messages.h"
@@ -190,6 +191,51 @@ TEST_F(PrintText, ABoxBreaksItsLinesOnPaperWhereTheScreenBreaksThem) {
     ASSERT_TRUE(std::filesystem::exists(pdf));
     if (!havePoppler()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     EXPECT_EQ(linesOf(pdfText(pdf, "-layout")), screen);
+}
+
+// The blank-separated words of a text, with the words the layout hyphenated at a line end
+// joined again.
+std::vector<std::string> wordsOf(std::string text) {
+    for (size_t at; (at = text.find("-\n")) != std::string::npos;)
+        text.erase(at, 2);
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : text + " ") {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    return words;
+}
+
+TEST_F(PrintText, GermanProseComesBackFromThePdfWordForWord) {
+    HWND view = startWithNewDocument();
+    ASSERT_NE(view, 0);
+    CreateObject(obj::kTextBox, RECT{2000, 2000, 17000, 24000}, 0, 0);
+    BYTE* box = onlyTextBox();
+    ASSERT_NE(box, nullptr);
+    // UTF-8 here; the box takes the program's code page.
+    const std::string prose =
+        "Am Samstag feiern die Nachbarn aus der Lindenstraße ihr Sommerfest. Wir treffen uns "
+        "um drei Uhr im Hof, bringen Kuchen, Salate und Getränke mit und stellen die Bänke "
+        "unter die großen Kastanien. Für die Kinder gibt es ein Würfelspiel, für die "
+        "Erwachsenen Musik bis in den späten Abend. Wer mithelfen möchte, meldet sich bitte "
+        "bis Donnerstag bei Frau Müller im Erdgeschoss; sie verteilt die Aufgaben und hält "
+        "die Liste der Spenden. Bei Regen weichen wir in den Gemeinschaftsraum aus.";
+    text::ReplaceSelection(obj::dataHandle(box), codepage::ansiFromUtf8(prose).c_str(), 0,
+                           text::kReplaceQuiet);
+    InvalidateRect(view, nullptr, TRUE);
+    UpdateWindow(view);
+    SelectDocument(view);
+    const std::string pdf = folder() + "/prose.pdf";
+    printTo(view, pdf);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    if (!havePoppler()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const std::string extracted = pdfText(pdf, "");
+    EXPECT_EQ(wordsOf(extracted), wordsOf(prose)) << extracted;
 }
 
 TEST_F(PrintText, APageNumberFieldShowsTheNumberOfThePrintedPage) {

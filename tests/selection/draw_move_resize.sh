@@ -15,26 +15,10 @@ suppressions=${3:-}
 require_tools Xvfb openbox xdotool setxkbmap import convert
 start_x_session 1280x800x24
 
-# Waits until the pixel is (or, with "not", is no longer) the colour; a busy machine may take a
-# while to repaint.
-expect_pixel() {
-    local x=$1 y=$2 how=$3 colour=$4 i
-    for i in $(seq 1 50); do
-        local now
-        now=$(pixel "$x" "$y")
-        if [[ $how == is && $now == "$colour" ]] || [[ $how == not && $now != "$colour" ]]; then
-            return 0
-        fi
-        sleep 0.2
-    done
-    return 1
-}
-
 "$program" >"$work/program.log" 2>&1 &
 pids+=($!)
 frame=$(window_named "Quillset - \\(Ohne Namen\\) 1") || fail "no document window"
 toolbox=$(window_named "W ") || fail "no toolbox"
-sleep 1
 
 # The toolbox: 28 x 28 buttons in two columns, a row every 29 pixels below its title strip.
 eval "$(xdotool getwindowgeometry --shell "$toolbox")"
@@ -53,22 +37,21 @@ top=$((fy + fh / 2 - 120))
 right=$((left + 200))
 bottom=$((top + 150))
 xdotool mousemove $((tx + 14)) "$(row_centre 8)" click 1
-sleep 0.5
 drag "$left" "$top" "$right" "$bottom"
+wait_until pixel_is $((left + 50)) "$top" "0,0,0" || fail "no rectangle edge after drawing"
 import -window root "$work/drawn.png"
-expect_pixel $((left + 50)) "$top" is "0,0,0" || fail "no rectangle edge after drawing"
 
 # Moved by its body.
 dx=80
 dy=64
 drag $((left + 60)) $((top + 50)) $((left + 60 + dx)) $((top + 50 + dy))
+wait_until pixel_is $((left + dx + 50)) $((top + dy)) "0,0,0" || fail "no edge where it was moved"
+wait_until pixel_not $((left + 50)) "$top" "0,0,0" || fail "the old edge is still there after moving"
 import -window root "$work/moved.png"
-expect_pixel $((left + 50)) "$top" not "0,0,0" || fail "the old edge is still there after moving"
-expect_pixel $((left + dx + 50)) $((top + dy)) is "0,0,0" || fail "no edge where it was moved"
 
 # Resized by the lower right handle.
 drag $((right + dx)) $((bottom + dy)) $((right + dx + 70)) $((bottom + dy + 40))
+wait_until pixel_is $((right + dx + 70)) $((top + dy + 40)) "0,0,0" || fail "no right edge after resizing"
+wait_until pixel_not $((right + dx)) $((top + dy + 40)) "0,0,0" || fail "the old right edge is still there"
 import -window root "$work/resized.png"
-expect_pixel $((right + dx + 70)) $((top + dy + 40)) is "0,0,0" || fail "no right edge after resizing"
-expect_pixel $((right + dx)) $((top + dy + 40)) not "0,0,0" || fail "the old right edge is still there"
 echo "PASS"

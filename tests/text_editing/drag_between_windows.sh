@@ -24,41 +24,50 @@ printf 'Ziel: \r\n' >"$target_file"
 "$program" "$source_file" >"$work/program.log" 2>&1 &
 pids+=($!)
 source_frame=$(window_matching "quelle.txt") || fail "no window for the first file"
-sleep 1
+focused() { [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$1" ]]; }
+# The window's left edge is near x (the window manager's frame lies around it).
+near_x() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    ((X >= $2 && X <= $2 + 20))
+}
+# Saves the focused document as text: Ctrl+S and "no" to the question whether to convert it.
+save_as_text() {
+    xdotool key ctrl+s
+    local question
+    question=$(dialog_named "Quillset") || fail "no question whether to convert the text file"
+    xdotool windowactivate --sync "$question" 2>/dev/null
+    wait_until focused "$question" || fail "the question has no keyboard focus"
+    xdotool key n
+}
 # The second start hands the file over to the running program.
 "$program" "$target_file" >"$work/program2.log" 2>&1 &
 pids+=($!)
 target_frame=$(window_matching "ziel.txt") || fail "no window for the second file"
-sleep 1
 # New frames open at the top left below the strip; the second one goes to the right half.
 xdotool windowmove "$target_frame" 600 20
-sleep 1
+wait_until near_x "$target_frame" 600 || fail "the second window did not move"
+xdotool windowactivate --sync "$source_frame" 2>/dev/null
+wait_until focused "$source_frame" || fail "the first window has no keyboard focus"
 
 # "zwei" on the first line of the first window, its view below the menu bar.
 xdotool mousemove 50 60 click --repeat 2 --delay 60 1
-sleep 1
 import -window root "$work/selected.png"
-# Pressed inside the selection and dropped right of the second window's text.
+# Pressed inside the selection and dropped right of the second window's text, after the
+# double-click time, so that the press starts a drag and not a third click.
+sleep 0.6
 drag 51 60 700 80
-sleep 1
+wait_until focused "$target_frame" || fail "the drop did not activate the second window"
 import -window root "$work/dropped.png"
 
-xdotool key ctrl+s
-sleep 2
-xdotool key n # keep it a text file
-sleep 2
-xdotool windowactivate --sync "$source_frame" 2>/dev/null
-sleep 1
-xdotool key ctrl+s
-sleep 2
-xdotool key n
-sleep 2
-
-[[ "$(cat "$target_file")" == "$(printf 'Ziel: zwei\r\n')" ]] || {
+save_as_text
+wait_until file_holds "$target_file" "$(printf 'Ziel: zwei\r\n')" || {
     echo "second file holds: $(od -c <"$target_file" | head -3)"
     fail "the word did not arrive"
 }
-[[ "$(cat "$source_file")" == "$(printf 'eins  drei\r\n')" ]] || {
+xdotool windowactivate --sync "$source_frame" 2>/dev/null
+wait_until focused "$source_frame" || fail "the first window has no keyboard focus again"
+save_as_text
+wait_until file_holds "$source_file" "$(printf 'eins  drei\r\n')" || {
     echo "first file holds: $(od -c <"$source_file" | head -3)"
     fail "the word did not leave"
 }

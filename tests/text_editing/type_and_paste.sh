@@ -23,31 +23,29 @@ printf 'Anfang\r\n' >"$file"
 pids+=($!)
 frame=$(window_matching "brief.txt") || fail "no window for the text file"
 xdotool windowactivate --sync "$frame" 2>/dev/null
-sleep 1
+focused() { [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$1" ]]; }
+wait_until focused "$frame" || fail "the document window has no keyboard focus"
 
 sentence="Grüße aus München, die Straße ist weiß."
 xdotool key --delay 80 ctrl+End
 xdotool type --delay 80 "$sentence"
-sleep 1
 import -window root "$work/typed.png"
 
 # "München" on the second line: a new frame opens at the top left of the screen below the
 # strip, its view below the menu bar, the lines about 15 pixels apart at 100 %.
 xdotool mousemove 120 74 click --repeat 2 --delay 60 1
-sleep 1
 import -window root "$work/selected.png"
 xdotool key ctrl+Insert
-sleep 0.5
 xdotool key ctrl+End shift+Insert
-sleep 1
 xdotool key ctrl+s
-sleep 2
-xdotool key n # keep it a text file
-sleep 2
+# "Soll die Text-Datei ... umgewandelt werden?": no, keep it a text file.
+question=$(dialog_named "Quillset") || fail "no question whether to convert the text file"
+xdotool windowactivate --sync "$question" 2>/dev/null
+wait_until focused "$question" || fail "the question has no keyboard focus"
+xdotool key n
 
 expected=$(printf 'Anfang\r\n%sMünchen' "$sentence" | iconv -f UTF-8 -t WINDOWS-1252)
-actual=$(cat "$file")
-[[ "$actual" == "$expected" ]] || {
+wait_until file_holds "$file" "$expected" || {
     echo "file holds: $(iconv -f WINDOWS-1252 -t UTF-8 <"$file" | od -c | head)"
     fail "the saved text differs"
 }
@@ -58,7 +56,6 @@ wait "${pids[-1]}" 2>/dev/null
 "$program" "$file" >"$work/program2.log" 2>&1 &
 pids+=($!)
 window_matching "brief.txt" >/dev/null || fail "the saved file does not open"
-sleep 2
 import -window root "$work/reopened.png"
 echo "ok: opened again"
 exit 0

@@ -1,10 +1,12 @@
 // Text output of the platform: character distances, extra spacing, justification, clipping,
 // escapement, DrawText and EnumFonts, checked on the pixels of memory DCs.
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/gdi/text_fonts.h"
 #include "tests/gdi/canvas.h"
 
 using namespace gditest;
@@ -260,11 +262,28 @@ int collect(const LOGFONT* lf, const TEXTMETRIC* tm, int type, LPARAM data) {
     return static_cast<int>(s->faces.size()) < s->stopAfter ? 1 : 0;
 }
 
+TEST(FontFamilies, ListedOncePerFamilyWithoutTheFoundry) {
+    const struct {
+        const char* listed;
+        const char* plain;
+    } cases[] = {
+        {"C059 [UKWN]", "C059"},         {"D050000L [URW ]", "D050000L"},
+        {"Liberation Sans", "Liberation Sans"}, {"Odd [Name] Sans", "Odd [Name] Sans"},
+        {"[Bracketed]", "[Bracketed]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::plainFamilyName(QString::fromLatin1(c.listed)).toStdString(), c.plain)
+            << c.listed;
+}
+
 TEST_F(TextOutput, EnumFontsListsScalableFacesWithTheClassicNames) {
     Seen all;
     EXPECT_EQ(EnumFonts(0, nullptr, collect, reinterpret_cast<LPARAM>(&all)), 1);
     ASSERT_FALSE(all.faces.empty());
     EXPECT_TRUE(std::is_sorted(all.faces.begin(), all.faces.end()));
+    EXPECT_EQ(std::adjacent_find(all.faces.begin(), all.faces.end()), all.faces.end())
+        << "each face once";
+    for (const std::string& f : all.faces) EXPECT_EQ(f.find(" ["), std::string::npos) << f;
     for (const char* face : {"Arial", "Courier New", "Times New Roman", "Liberation Sans"})
         EXPECT_NE(std::find(all.faces.begin(), all.faces.end(), face), all.faces.end()) << face;
     EXPECT_TRUE(all.allTrueType);

@@ -7,6 +7,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/harness/harness.h"
 #include "platform/user/messages.h"
+#include "platform/user/tooltip.h"
 #include "platform/user/window.h"
 #include "ui/button_bar.h"
 #include "ui/tool_windows.h"
@@ -75,6 +76,20 @@ TEST_F(ColourWindowTest, RightDragMixesTheSecondColour) {
     EXPECT_EQ(GetElementState(mixer(), 10), 100) << "the gauges show the first colour again";
     EXPECT_EQ(harness::clientPixel(mixer(), 116, 82), RGB(128, 255, 255));
     EXPECT_EQ(harness::clientPixel(toolbox(), 43, 391), RGB(128, 255, 255));
+}
+
+TEST_F(ColourWindowTest, ItsElementsHaveTheirOwnNamesNotToolNames) {
+    // The mixer's commands 1 and 2 are its colour fields, not tools 1 and 2.
+    const struct {
+        int x, y;
+        const char* name;
+    } cases[] = {{80, 14, "Rot in Prozent"}, {80, 58, "Blau in Prozent"},
+                 {50, 82, "Erste Farbe (linke Maustaste)"}, {116, 82, "Zweite Farbe (rechte Maustaste)"}};
+    for (const auto& c : cases) {
+        harness::mouseMoveTo(harness::clientToScreen(mixer(), c.x, c.y));
+        harness::runFor(700);
+        EXPECT_EQ(VisibleToolTip(), c.name);
+    }
 }
 
 TEST_F(ColourWindowTest, TogglesAndKeepsItsPlace) {

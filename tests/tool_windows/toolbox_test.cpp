@@ -9,6 +9,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/harness/harness.h"
 #include "platform/user/messages.h"
+#include "platform/user/tooltip.h"
 #include "platform/user/vkeys.h"
 #include "platform/user/window.h"
 #include "ui/button_bar.h"
@@ -74,6 +75,40 @@ TEST_F(ToolboxTest, EachButtonSendsItsToolToTheOwner) {
             EXPECT_EQ(LOWORD(tools[0]), kTools[row][column]) << "row " << row;
             EXPECT_EQ(HIWORD(tools[0]), 0) << "a plain click does not keep the tool";
         }
+}
+
+TEST_F(ToolboxTest, RestingOnAButtonShowsTheToolsName) {
+    const struct {
+        int row, column;
+        const char* name;
+    } cases[] = {
+        {0, 0, "Auswahl"}, {1, 0, "Lupe"},         {8, 0, "Rechteck"},
+        {9, 1, "Polygon"}, {7, 1, "Linierte Fläche"}, {13, 1, "Zweite Farbe (Klick tauscht die Farben)"},
+    };
+    for (const auto& c : cases) {
+        harness::mouseMoveTo(centreOnScreen(toolbox(), cellOf(c.row, c.column)));
+        harness::runUntilIdle();
+        EXPECT_EQ(VisibleToolTip(), "") << "not before the pointer has rested: " << c.name;
+        harness::runFor(700);
+        EXPECT_EQ(VisibleToolTip(), c.name);
+    }
+    // A press ends the tip; the gap between buttons has none.
+    harness::mouseDown(harness::Button::Left, centreOnScreen(toolbox(), cellOf(8, 0)));
+    harness::runUntilIdle();
+    EXPECT_EQ(VisibleToolTip(), "");
+    harness::mouseUp(harness::Button::Left, centreOnScreen(toolbox(), cellOf(8, 0)));
+    harness::mouseMoveTo(harness::clientToScreen(toolbox(), 28, 10));
+    harness::runFor(700);
+    EXPECT_EQ(VisibleToolTip(), "");
+    // Moving on from a shown tip to another button hides it until the pointer rests again.
+    harness::mouseMoveTo(centreOnScreen(toolbox(), cellOf(2, 0)));
+    harness::runFor(700);
+    EXPECT_EQ(VisibleToolTip(), "Textkasten");
+    harness::mouseMoveTo(centreOnScreen(toolbox(), cellOf(4, 0)));
+    harness::runUntilIdle();
+    EXPECT_EQ(VisibleToolTip(), "");
+    harness::runFor(700);
+    EXPECT_EQ(VisibleToolTip(), "Linie");
 }
 
 TEST_F(ToolboxTest, ReleasingOutsideTheButtonSendsNothing) {

@@ -100,6 +100,88 @@ TEST_F(ViewWindow, ScrollingThroughTheBarMovesThePicture) {
     EXPECT_EQ(Doc().scrollY, 0);
 }
 
+// A point near the lower end of a child window, in screen coordinates (the tool windows float
+// over the upper right of the document window).
+POINT lowerEndOf(HWND child) {
+    RECT r{};
+    GetWindowRect(child, &r);
+    return POINT{(r.left + r.right) / 2, r.bottom - 4};
+}
+
+TEST_F(ViewWindow, TheWheelScrollsFromViewBarAndSidebarAndZoomsWithCtrl) {
+    Window w = open();
+    ASSERT_TRUE(w.view);
+    HWND vBar = ViewScrollBar(w.frame, kVerticalBarId);
+    const LONG arrow = GetScrollBarData(vBar).arrowStep;
+    ASSERT_GT(arrow, 0);
+    // One notch towards the user scrolls three arrow steps down, through Qt's event.
+    harness::qtWheelEvent(w.view, 200, 200, -120);
+    runUntilIdle();
+    SelectDocument(w.view);
+    EXPECT_EQ(Doc().scrollY, 3 * arrow);
+    EXPECT_EQ(GetScrollBarData(vBar).position, 3 * arrow);
+    // Half notches (touchpads) add up; a whole notch away from the user goes back up.
+    harness::qtWheelEvent(w.view, 200, 200, 60);
+    runUntilIdle();
+    SelectDocument(w.view);
+    EXPECT_EQ(Doc().scrollY, 3 * arrow);
+    harness::qtWheelEvent(w.view, 200, 200, 60);
+    runUntilIdle();
+    SelectDocument(w.view);
+    EXPECT_EQ(Doc().scrollY, 0);
+    // Over the scroll bar and over the page sidebar the view scrolls as well.
+    harness::wheel(lowerEndOf(vBar), -2);
+    runUntilIdle();
+    SelectDocument(w.view);
+    EXPECT_EQ(Doc().scrollY, 6 * arrow);
+    ASSERT_TRUE(Doc().sidebarWindow);
+    harness::wheel(lowerEndOf(Doc().sidebarWindow), 1);
+    runUntilIdle();
+    SelectDocument(w.view);
+    EXPECT_EQ(Doc().scrollY, 3 * arrow);
+
+    // Ctrl: the levels of the zoom menu, one a notch: 100 -> 125 -> 150, then down to 75.
+    harness::qtWheelEvent(w.view, 200, 200, 120, Qt::ControlModifier);
+    runUntilIdle();
+    SelectDocument(w.view);
+    EXPECT_EQ(Doc().zoomX, 375);
+    harness::qtWheelEvent(w.view, 200, 200, 120, Qt::ControlModifier);
+    runUntilIdle();
+    SelectDocument(w.view);
+    EXPECT_EQ(Doc().zoomX, 450);
+    harness::qtWheelEvent(w.view, 200, 200, -360, Qt::ControlModifier);
+    runUntilIdle();
+    SelectDocument(w.view);
+    EXPECT_EQ(Doc().zoomX, 225);
+
+    // Shift: sideways, on a page wider than the window.
+    SendMessage(w.view, WM_COMMAND, zoomcmd::k400, 0);
+    SelectDocument(w.view);
+    HWND hBar = ViewScrollBar(w.frame, kHorizontalBarId);
+    ASSERT_TRUE(IsWindowVisible(hBar));
+    const LONG x = Doc().scrollX;
+    const LONG y = Doc().scrollY;
+    harness::qtWheelEvent(w.view, 200, 200, -120, Qt::ShiftModifier);
+    runUntilIdle();
+    SelectDocument(w.view);
+    EXPECT_GT(Doc().scrollX, x);
+    EXPECT_EQ(Doc().scrollY, y);
+}
+
+TEST(WheelZoom, NextLevelOfTheZoomMenu) {
+    const struct {
+        int percent;
+        bool in;
+        WORD command; // 1000 = 400 % ... 1008 = 25 %, 0 = none
+    } cases[] = {
+        {100, true, 1004}, {100, false, 1006}, {110, true, 1004}, {110, false, 1005},
+        {400, true, 0},    {25, false, 0},     {10, true, 1008},  {500, false, 1000},
+        {300, true, 1000}, {50, false, 1008},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WheelZoomCommand(c.percent, c.in), c.command) << c.percent << (c.in ? " in" : " out");
+}
+
 TEST_F(ViewWindow, ZoomCommandsClampBeepAndFit) {
     Window w = open();
     ASSERT_TRUE(w.view);
