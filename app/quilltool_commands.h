@@ -31,5 +31,7 @@ int runCheck(const Arguments& arguments);
 int runResave(const Arguments& arguments);
 int runPicture(const Arguments& arguments);
 int runHyphenate(const Arguments& arguments);
+int runDictionary(const Arguments& arguments);
+int runSpell(const Arguments& arguments);
 
 } // namespace quilltool
