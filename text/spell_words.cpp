@@ -85,6 +85,62 @@ std::vector<std::string> UnknownWords(const WordStore& dictionary, std::string_v
     return unknown;
 }
 
+namespace {
+
+// The letters tried in suggestions, lower case.
+constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz\xE4\xF6\xFC\xDF";
+
+// The candidate in the case pattern of the original: all capitals stay capitals, a capital
+// first letter stays, everything else is lower case.
+std::string inCaseOf(std::string_view original, std::string candidate) {
+    bool allUpper = original.size() > 1;
+    for (char c : original)
+        if (codepage::isAnsiLower(static_cast<BYTE>(c))) allUpper = false;
+    for (char& c : candidate)
+        c = static_cast<char>(allUpper ? codepage::ansiUpper(static_cast<BYTE>(c))
+                                       : codepage::ansiLower(static_cast<BYTE>(c)));
+    if (!allUpper && !original.empty() && codepage::isAnsiUpper(static_cast<BYTE>(original[0])) &&
+        !candidate.empty())
+        candidate[0] = static_cast<char>(codepage::ansiUpper(static_cast<BYTE>(candidate[0])));
+    return candidate;
+}
+
+} // namespace
+
+std::vector<std::string> SpellingSuggestions(const WordStore& dictionary, std::string_view word,
+                                             std::size_t limit) {
+    std::vector<std::string> out;
+    std::vector<std::string> keys;
+    const std::string lower = inCaseOf("x", std::string(word));
+    auto offer = [&](const std::string& candidate) {
+        if (out.size() >= limit || candidate.empty()) return;
+        const std::string key = EncodeWord(candidate);
+        if (key.empty() || key == EncodeWord(word) || !StoreFind(dictionary, key)) return;
+        for (const std::string& k : keys)
+            if (k == key) return;
+        keys.push_back(key);
+        out.push_back(inCaseOf(word, candidate));
+    };
+    for (std::size_t i = 0; i + 1 < lower.size(); ++i) {
+        std::string c = lower;
+        std::swap(c[i], c[i + 1]);
+        offer(c);
+    }
+    for (std::size_t i = 0; i < lower.size(); ++i)
+        for (char letter : kLetters) {
+            if (letter == lower[i]) continue;
+            std::string c = lower;
+            c[i] = letter;
+            offer(c);
+        }
+    for (std::size_t i = 0; i < lower.size(); ++i)
+        offer(lower.substr(0, i) + lower.substr(i + 1));
+    for (std::size_t i = 0; i <= lower.size(); ++i)
+        for (char letter : kLetters)
+            offer(lower.substr(0, i) + letter + lower.substr(i));
+    return out;
+}
+
 std::string InstalledDictionary() {
     const std::string data = kernel::dataFolder();
     if (!data.empty() && exists(data + "/" + kDictionaryName)) return data + "/" + kDictionaryName;

@@ -24,6 +24,11 @@ bool WordIsLookedUp(long length);
 bool WordKnown(const WordStore& dictionary, const WordStore* ignored, std::string_view word);
 // The words of an ANSI text that are looked up and not known, in text order.
 std::vector<std::string> UnknownWords(const WordStore& dictionary, std::string_view text);
+// Words the dictionary knows that differ from `word` (ANSI) by two neighbours swapped, one
+// letter changed, left out or added, in that order, written in the word's own case pattern;
+// at most `limit`, each once.
+std::vector<std::string> SpellingSuggestions(const WordStore& dictionary, std::string_view word,
+                                             std::size_t limit);
 
 // The dictionary file's name, beside the program and in the user's configuration folder.
 constexpr const char* kDictionaryName = "QUILL4.WB";
