@@ -73,15 +73,11 @@ bool openDictionary(WordStore& store) {
         if (installed.empty() ||
             message(kDamagedDictionary, MB_YESNO | MB_ICONQUESTION, path) != IDYES)
             return false;
-        WordStore fresh;
-        if (OpenStore(installed, fresh) != StoreOpened::kOpened) return false;
-        if (!WriteFileAtomically(path, fresh.bytes)) {
+        if (!CopyInstalledDictionary(path)) {
             message(kUnsavedDictionary, MB_OK | MB_ICONEXCLAMATION, path);
             return false;
         }
-        fresh.path = path;
-        store = std::move(fresh);
-        return true;
+        return OpenStore(path, store) == StoreOpened::kOpened;
     }
     default:
         message(kNoDictionary, MB_OK | MB_ICONEXCLAMATION);

@@ -154,10 +154,14 @@ std::string UserDictionary() {
     const std::string own = kernel::configFile(kDictionaryName);
     if (own.empty()) return {};
     if (exists(own)) return own;
+    return CopyInstalledDictionary(own) ? own : std::string();
+}
+
+bool CopyInstalledDictionary(const std::string& path) {
     const std::string installed = InstalledDictionary();
     std::vector<std::uint8_t> bytes;
-    if (installed.empty() || !readAll(installed, bytes)) return {};
-    return WriteFileAtomically(own, bytes) ? own : std::string();
+    if (installed.empty() || !readAll(installed, bytes)) return false;
+    return WriteFileAtomically(path, bytes);
 }
 
 std::string DictionaryToRead() {

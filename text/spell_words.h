@@ -38,6 +38,9 @@ std::string InstalledDictionary();
 // The user's own copy in the configuration folder, made from the installed one on first use so
 // that additions belong to the user. Empty when there is neither (or the copy cannot be made).
 std::string UserDictionary();
+// Writes the installed dictionary over `path` (through a temporary file); false when there is
+// none or it cannot be copied.
+bool CopyInstalledDictionary(const std::string& path);
 // The dictionary to read without changing it: the user's copy when there is one, else the
 // installed one.
 std::string DictionaryToRead();
