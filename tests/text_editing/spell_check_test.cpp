@@ -55,7 +55,8 @@ protected:
         if (text::OpenStore(userCopy().string(), s) != text::StoreOpened::kOpened) return false;
         return text::StoreFind(s, text::EncodeWord(word));
     }
-    void spellCheck() { press(VK_F7, false, true); }
+    // "&Rechtschreibung..." in "&Bearbeiten".
+    void spellCheck() { command(411); }
 
     fs::path installed_;
 };
