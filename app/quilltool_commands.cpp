@@ -82,12 +82,14 @@ constexpr Subcommand kSubcommands[] = {
      "so is a word whose stored form (without hyphens, in upper case) is already there.\n",
      runDictionary},
     {"spell", "list the words of a text that the dictionary does not know",
-     "usage: quilltool spell [--dictionary FILE] TEXT\n"
+     "usage: quilltool spell [--dictionary FILE] [--suggest] TEXT\n"
      "\n"
      "Reads TEXT (ANSI, up to its first Ctrl-Z) and prints every word that the spell check\n"
      "would stop at, one a line in UTF-8, in text order. Words of 1 or 3 letters are not\n"
      "looked up. The dictionary is the user's own (in the configuration folder) when there is\n"
-     "one, else the one installed with the program, unless --dictionary names another.\n",
+     "one, else the one installed with the program, unless --dictionary names another.\n"
+     "With --suggest each word is followed by a tab and the suggestions that the dialog\n"
+     "offers for it, separated by blanks.\n",
      runSpell},
 };
 

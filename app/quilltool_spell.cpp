@@ -45,16 +45,19 @@ int runDictionary(const Arguments& arguments) {
 int runSpell(const Arguments& arguments) {
     std::string dictionary;
     std::string file;
+    bool suggest = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == "--dictionary" && i + 1 < arguments.size())
             dictionary = std::string(arguments[++i]);
+        else if (arguments[i] == "--suggest")
+            suggest = true;
         else if (file.empty())
             file = std::string(arguments[i]);
         else
             file.clear(), i = arguments.size();
     }
     if (file.empty()) {
-        std::cerr << "usage: quilltool spell [--dictionary FILE] TEXT\n";
+        std::cerr << "usage: quilltool spell [--dictionary FILE] [--suggest] TEXT\n";
         return 2;
     }
     if (dictionary.empty()) dictionary = text::DictionaryToRead();
@@ -83,6 +86,12 @@ int runSpell(const Arguments& arguments) {
     std::string out;
     for (const std::string& word : text::UnknownWords(store, ansi)) {
         out += codepage::utf8FromAnsi(word);
+        if (suggest) {
+            out += '\t';
+            for (const std::string& s : text::SpellingSuggestions(store, word, 10))
+                out += codepage::utf8FromAnsi(s) + ' ';
+            if (out.back() == ' ') out.pop_back();
+        }
         out += '\n';
     }
     std::fwrite(out.data(), 1, out.size(), stdout);

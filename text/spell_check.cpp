@@ -120,6 +120,8 @@ BOOL CALLBACK ORTPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
              SpellingSuggestions(*g_question->dictionary, g_question->word, kSuggestions))
             SendDlgItemMessage(dialog, kChangeCombo, CB_ADDSTRING, 0,
                                reinterpret_cast<LPARAM>(s.c_str()));
+        // No entry is chosen yet: the first arrow key down takes the first suggestion.
+        SendDlgItemMessage(dialog, kChangeCombo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
         SetDlgItemText(dialog, kChangeCombo, g_question->word.c_str());
         CheckRadioButton(dialog, kIgnoreButton, kAddButton,
                          g_addToDictionary ? kAddButton : kIgnoreButton);
