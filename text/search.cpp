@@ -370,8 +370,7 @@ int SearchText(UINT kind, bool replace, bool fromDialog) {
     const bool anything = done || w.replacements > 0;
     if (!anything) {
         if (Doc().currentPage.number != startPage) visitPage(startPage, false);
-        if (w.cancelled) return replace ? kSearchCancelled : kSearchNothing;
-        return kSearchNothing;
+        return w.cancelled ? kSearchCancelled : kSearchNothing;
     }
     // The page of the last match or replacement stays current, shown as page commands show it.
     if (Doc().currentPage.number != w.shownPage) showCurrentPage(w);

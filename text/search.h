@@ -41,7 +41,7 @@ LONG FindInText(const char* text, LONG length, LONG selFirst, LONG selLength, UI
 // Results of SearchText
 constexpr int kSearchNothing = 0;
 constexpr int kSearchFound = 1;     // without replacing
-constexpr int kSearchCancelled = 2; // with replacing: the question was cancelled (or Esc)
+constexpr int kSearchCancelled = 2; // the question was cancelled, or Esc ended the walk
 // Searches (kind 401 ... 405) through the boxes in search order; with `replace` each match is
 // replaced (after the question unless "Automatisch") and the result is the number of
 // replacements, or kSearchCancelled. `fromDialog` starts on the lowest page with all pages.

@@ -81,6 +81,10 @@ void search(HWND dialog, HWND view) {
         EndDialog(dialog, IDOK);
         return;
     }
+    if (found == kSearchCancelled) { // Esc: the dialog stays for another try
+        SetFocus(GetDlgItem(dialog, kSearchField));
+        return;
+    }
     notFound(dialog, wanted);
 }
 

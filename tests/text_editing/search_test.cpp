@@ -16,6 +16,10 @@
 #include "platform/user/vkeys.h"
 #include "platform/user/window.h"
 #include "tests/text_editing/editing_fixture.h"
+#include "shell/document_windows.h"
+#include "shell/page_commands.h"
+#include "shell/save_commands.h"
+#include "shell/shell_state.h"
 #include "text/editing.h"
 #include "text/search.h"
 #include "text/storage.h"
@@ -262,6 +266,52 @@ TEST_F(SearchTest, ReplacingNextToEachOtherMissesNone) {
     dialog("a", "bb", {119}, 106);
     EXPECT_EQ(textOf(a_), "bbbbbbbb");
     EXPECT_EQ(text::LastReplacementCount(), 4 + 2) << "four in A, two in B (\"haus\", \"Hausboot\")";
+}
+
+TEST_F(SearchTest, ALongDocumentIsSearchedPageByPageFromItsFileAndEscEndsTheWalk) {
+    // 300 pages, a box on each from page 3 on; "Ziel" stands only on page 300. Saved and opened
+    // again, only the first page is read at first; the others are loaded as the search visits.
+    for (LONG n = 3; n <= 300; ++n) {
+        VisitPageQuietly(n);
+        CreateObject(obj::kTextBox, RECT{2000, 2000, 14000, 6000}, 0, 0);
+        const std::string t = n == 300 ? "Seite 300, das Ziel" : "Seite " + std::to_string(n);
+        text::ReplaceSelection(state(), t.c_str(), 0, text::kReplaceQuiet);
+    }
+    VisitPageQuietly(1);
+    const std::string file = configFolder() + "/lang.DTP";
+    ASSERT_EQ(SaveDocument(file, false), 0);
+    SendMessage(Doc().frameWindow, WM_CLOSE, 0, 0);
+    runUntilIdle();
+    HWND frame = openThroughStrip(opencmd::kOpenFile, file);
+    ASSERT_NE(frame, 0);
+    view_ = ViewOfFrame(frame);
+    SelectDocument(view_);
+    ASSERT_EQ(Doc().currentPage.number, 1);
+    LONG cached = 0;
+    for (BYTE* p = ChainFirst(Doc().pageCache); p; p = ChainNext(p))
+        ++cached;
+    EXPECT_LT(cached, 10) << "the pages stay in the file until they are visited";
+
+    // Esc pressed while the walk goes on ends it: no message, the first page stays.
+    harness::onDialog("SEARCHDLG", [](HWND d) {
+        SetDlgItemText(d, 101, "Ziel");
+        harness::clickDialogItem(d, 107);
+        harness::keyDown(VK_ESCAPE);
+        harness::clickDialogItem(d, IDOK);
+        EXPECT_TRUE(IsWindowVisible(d)) << "the dialog stays after Esc";
+        harness::keyUp(VK_ESCAPE);
+        harness::clickDialogItem(d, IDCANCEL);
+    });
+    press(VK_F2);
+    EXPECT_TRUE(harness::shownMessageBoxes().empty());
+    EXPECT_EQ(Doc().currentPage.number, 1);
+
+    // Without Esc the walk reaches page 300, which becomes the page shown.
+    dialog("Ziel", "", {}, IDOK);
+    EXPECT_EQ(Doc().currentPage.number, 300);
+    ASSERT_NE(text::EditedText(), 0);
+    EXPECT_EQ(selectionOf(text::EditedText()), sel(15, 19));
+    EXPECT_TRUE(harness::shownMessageBoxes().empty());
 }
 
 } // namespace
