@@ -17,9 +17,11 @@
 #include "platform/user/window.h"
 #include "tests/text_editing/editing_fixture.h"
 #include "shell/document_windows.h"
+#include "shell/menu_state.h"
 #include "shell/page_commands.h"
 #include "shell/save_commands.h"
 #include "shell/shell_state.h"
+#include "text/chains.h"
 #include "text/editing.h"
 #include "text/search.h"
 #include "text/storage.h"
@@ -150,6 +152,12 @@ protected:
 
     HGLOBAL a_ = 0, b_ = 0, c_ = 0;
 };
+
+TEST(SearchCommands, TheirOperationsExist) {
+    for (UINT id : {400u, 401u, 402u, 403u, 405u, 411u, 412u, 413u})
+        EXPECT_TRUE(CommandAvailable(id)) << id;
+    EXPECT_FALSE(CommandAvailable(404)) << "404 is no command";
+}
 
 TEST_F(SearchTest, TheDialogFindsFromTheStartAndTheKeysRepeat) {
     // Not whole words: "haus" in B's "Kein haus" is the first after A's "Haus" at 4.
@@ -312,6 +320,32 @@ TEST_F(SearchTest, ALongDocumentIsSearchedPageByPageFromItsFileAndEscEndsTheWalk
     ASSERT_NE(text::EditedText(), 0);
     EXPECT_EQ(selectionOf(text::EditedText()), sel(15, 19));
     EXPECT_TRUE(harness::shownMessageBoxes().empty());
+}
+
+TEST_F(SearchTest, ReplacingAllInAChainOverTwoPagesKeepsItsTextWhole) {
+    // A and B on page 1 and C on page 2 become one flow chain; its text runs on from box to box.
+    const LONG idA = obj::id(text::RecordOfText(a_));
+    LONG idB = 0;
+    for (BYTE* r = ChainFirst(Doc().currentPage.objects); r; r = ChainNext(r))
+        if (obj::isRecord(r) && obj::dataHandle(r) == b_) idB = obj::id(r);
+    go(2);
+    const LONG idC = obj::id(text::RecordOfText(c_));
+    go(1);
+    ASSERT_TRUE(text::LinkBoxes(idA, idB));
+    ASSERT_TRUE(text::LinkBoxes(idB, idC));
+    // The replacement holds the search text: text searched once and flowed on must not be
+    // searched again.
+    dialog("Haus", "Haushalt", {107, 119}, 106);
+    EXPECT_EQ(text::LastReplacementCount(), 4);
+    go(1);
+    std::string whole = textOf(a_) + "|" + textOf(b_);
+    go(2);
+    whole += "|" + textOf(c_);
+    // Whatever the flow moved between the boxes, the chain holds each word once, in order.
+    std::string joined;
+    for (char ch : whole)
+        if (ch != '|') joined += ch;
+    EXPECT_EQ(joined, "Ein Haushalt am See.Kein Haushalt, ein Haushaltboot.Das dritte Haushalt.");
 }
 
 } // namespace
