@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text::WordStore store;
     store.bytes = bytes;
     store.bytes.resize(text::kStoreHeaderBytes + (bytes[3996] | (bytes[3997] << 8) |
-                                                   (bytes[3998] << 16) |
-                                                   (static_cast<std::uint32_t>(bytes[3999]) << 24)));
+                                                  (bytes[3998] << 16) |
+                                                  (static_cast<std::uint32_t>(bytes[3999]) << 24)));
     // Keys taken from the last bytes of the input, looked up and added.
     const std::size_t n = std::min<std::size_t>(size, 12);
     const std::string key(reinterpret_cast<const char*>(data + size - n), n);

@@ -14,22 +14,20 @@
 #include "platform/kernel/bytes.h"
 #include "platform/kernel/codepage.h"
 #include "platform/user/messages.h"
-#include "platform/user/resources.h"
-#include "platform/user/vkeys.h"
 #include "platform/user/update.h"
+#include "platform/user/vkeys.h"
 #include "platform/user/window.h"
-#include "platform/user/wsprintf.h"
 #include "text/chains.h"
 #include "text/editing.h"
 #include "text/layout.h"
 #include "text/storage.h"
+#include "text/text_messages.h"
 #include "view/status.h"
 #include "view/undo.h"
 
 namespace text {
 namespace {
 
-constexpr UINT kCaptionString = 1;
 constexpr UINT kReplaceQuestion = 501; // "Textstelle ersetzen mit [%s] ?"
 constexpr UINT kBeepHand = 1;
 
@@ -57,7 +55,8 @@ bool candidate(const char* text, LONG length, LONG i, std::string_view needle, W
     if (!matchesAt(text, i, needle, (options & kSearchCaseSensitive) != 0)) return false;
     if (!(options & kSearchWholeWords)) return true;
     const LONG after = i + static_cast<LONG>(needle.size());
-    return (i == 0 || !wordCharacter(text[i - 1])) && (after >= length || !wordCharacter(text[after]));
+    return (i == 0 || !wordCharacter(text[i - 1])) &&
+           (after >= length || !wordCharacter(text[after]));
 }
 
 // ---- Pages and boxes --------------------------------------------------------------------------
@@ -127,13 +126,8 @@ bool escapePressed() {
 }
 
 int ask(const std::string& replacement) {
-    char format[256] = {};
-    char caption[130] = {};
-    LoadString(0, kReplaceQuestion, format, sizeof format);
-    LoadString(0, kCaptionString, caption, sizeof caption);
-    const std::string question = FormatWsprintf(format, replacement.c_str());
-    return MessageBox(Doc().frameWindow, question.c_str(), caption,
-                      MB_YESNOCANCEL | MB_ICONQUESTION);
+    return ShowStringMessage(Doc().frameWindow, kReplaceQuestion, MB_YESNOCANCEL | MB_ICONQUESTION,
+                             replacement.c_str());
 }
 
 // ---- One box ----------------------------------------------------------------------------------
@@ -143,7 +137,7 @@ struct Walk {
     bool up;
     bool replace;
     bool automatic;
-    LONG shownPage;   // the page the user sees
+    LONG shownPage; // the page the user sees
     int replacements = 0;
     bool cancelled = false;
     // Boxes whose text changed, to be settled once when the walk ends.
@@ -225,7 +219,8 @@ bool searchBox(Walk& w, HGLOBAL state, bool first, bool takeSelection) {
             takeSelection = false;
         }
         const LONG n = static_cast<LONG>(s.searchText.size());
-        const LONG at = FindInText(reinterpret_cast<const char*>(t.charPtr), t.length, a, b - a, kind, s.searchText, s.options);
+        const LONG at = FindInText(reinterpret_cast<const char*>(t.charPtr), t.length, a, b - a,
+                                   kind, s.searchText, s.options);
         if (at < 0) return false;
         if (!w.replace) {
             selectMatch(w, state, at, n);

@@ -8,11 +8,10 @@
 #include "platform/user/controls.h"
 #include "platform/user/instance.h"
 #include "platform/user/messages.h"
-#include "platform/user/resources.h"
 #include "platform/user/window.h"
-#include "platform/user/wsprintf.h"
 #include "text/editing.h"
 #include "text/search.h"
+#include "text/text_messages.h"
 #include "view/status.h"
 #include "view/undo.h"
 
@@ -26,7 +25,6 @@ constexpr int kWordBox = 104;
 constexpr int kAllPagesBox = 107;
 constexpr int kAutomaticBox = 119;
 constexpr int kReplaceButton = 106;
-constexpr UINT kCaptionString = 1;
 constexpr UINT kNotFound = 500;      // "Textstelle [%s] nicht gefunden!"
 constexpr UINT kReplacedCount = 502; // "%ld Textstellen ersetzt"
 constexpr UINT kBeepHand = 1;
@@ -56,12 +54,7 @@ void enableButtons(HWND dialog) {
 
 void notFound(HWND dialog, const std::string& searchText) {
     MessageBeep(kBeepHand);
-    char format[256] = {};
-    char caption[130] = {};
-    LoadString(0, kNotFound, format, sizeof format);
-    LoadString(0, kCaptionString, caption, sizeof caption);
-    const std::string message = FormatWsprintf(format, searchText.c_str());
-    MessageBox(dialog, message.c_str(), caption, MB_OK | MB_ICONINFORMATION);
+    ShowStringMessage(dialog, kNotFound, MB_OK | MB_ICONINFORMATION, searchText.c_str());
     SetFocus(GetDlgItem(dialog, kSearchField));
 }
 

@@ -12,18 +12,16 @@
 #include "platform/user/controls.h"
 #include "platform/user/instance.h"
 #include "platform/user/messages.h"
-#include "platform/user/resources.h"
 #include "platform/user/window.h"
-#include "platform/user/wsprintf.h"
 #include "text/editing.h"
 #include "text/spell_words.h"
 #include "text/storage.h"
+#include "text/text_messages.h"
 #include "text/word_store.h"
 
 namespace text {
 namespace {
 
-constexpr UINT kCaptionString = 1;
 constexpr UINT kCheckedWords = 60;      // "Rechtschreibung überprüft in %ld Worten!"
 constexpr UINT kCheckedAndAdded = 61;   // "... %ld Wörter neu ins Wörterbuch aufgenommen."
 constexpr UINT kNoDictionary = 66;      // "Das Wörterbuch QUILL4.WB wurde nicht gefunden! ..."
@@ -49,12 +47,7 @@ WordStore& ignored() {
 bool g_addToDictionary = false;
 
 int message(UINT id, UINT style, const std::string& argument = {}) {
-    char format[512] = {};
-    char caption[130] = {};
-    LoadString(0, id, format, sizeof format);
-    LoadString(0, kCaptionString, caption, sizeof caption);
-    const std::string text = FormatWsprintf(format, argument.c_str());
-    return MessageBox(Doc().frameWindow, text.c_str(), caption, style);
+    return ShowStringMessage(Doc().frameWindow, id, style, argument.c_str());
 }
 
 // The user's dictionary, opened; false (after saying why) when there is none to use.
@@ -193,14 +186,13 @@ struct Check {
 // Asks about one unknown word at [start, end); false when the check is to end.
 bool askAbout(Check& c, LONG start, LONG& end, LONG& rangeEnd) {
     ActivateText(c.state);
-    Question q{&c.dictionary, std::string(ActiveText().charPtr + start, ActiveText().charPtr + end),
-               {}};
+    Question q{
+        &c.dictionary, std::string(ActiveText().charPtr + start, ActiveText().charPtr + end), {}};
     SelectText(c.state, start, end, 0);
     ScrollToCaret(0);
     g_question = &q;
     HWND view = ActiveText().window;
-    const int result =
-        DialogBox(platform::programInstance(), "ORT", Doc().frameWindow, ORTPROC);
+    const int result = DialogBox(platform::programInstance(), "ORT", Doc().frameWindow, ORTPROC);
     g_question = nullptr;
     if (IsWindow(view)) SelectDocument(view);
     if (result != IDOK || !EditedText()) return false;
@@ -264,19 +256,17 @@ void SpellCheck() {
     if (view) SetCapture(view);
     const Outcome outcome = walkWords(c, from, to);
     if (view) ReleaseCapture();
-    if (outcome == Outcome::kFinished && EditedText() == c.state) SelectText(c.state, anchor, moving, 0);
+    if (outcome == Outcome::kFinished && EditedText() == c.state)
+        SelectText(c.state, anchor, moving, 0);
     const std::string path = c.dictionary.path;
     const LONG checked = c.checked, added = c.added;
     if (!CloseStore(c.dictionary)) message(kUnsavedDictionary, MB_OK | MB_ICONEXCLAMATION, path);
     if (outcome == Outcome::kInterrupted) MessageBeep(kBeepDefault);
     if (outcome != Outcome::kFinished) return;
     if (added > kAddedBeepLimit) MessageBeep(kBeepDefault);
-    char format[512] = {};
-    char caption[130] = {};
-    LoadString(0, added ? kCheckedAndAdded : kCheckedWords, format, sizeof format);
-    LoadString(0, kCaptionString, caption, sizeof caption);
-    const std::string text = FormatWsprintf(format, static_cast<long>(checked), static_cast<long>(added));
-    MessageBox(Doc().frameWindow, text.c_str(), caption, MB_OK | MB_ICONINFORMATION);
+    ShowStringMessage(Doc().frameWindow, added ? kCheckedAndAdded : kCheckedWords,
+                      MB_OK | MB_ICONINFORMATION, static_cast<long>(checked),
+                      static_cast<long>(added));
 }
 
 bool SpellCheckCommand(UINT id) {

@@ -212,8 +212,8 @@ StoreOpened OpenStore(const std::string& path, WordStore& store) {
     if (path.empty()) return StoreOpened::kOpened;
     Bytes bytes;
     bool missing = false;
-    if (!readFile(path, bytes, missing)) return missing ? StoreOpened::kMissing
-                                                        : StoreOpened::kUnreadable;
+    if (!readFile(path, bytes, missing))
+        return missing ? StoreOpened::kMissing : StoreOpened::kUnreadable;
     if (!CheckStoreImage(bytes)) {
         store.damaged = true;
         return StoreOpened::kDamaged;
@@ -253,8 +253,8 @@ bool WriteFileAtomically(const std::string& path, const Bytes& bytes) {
 
 bool CloseStore(WordStore& store) {
     bool ok = true;
-    const bool modified = store.bytes.size() > kStoreFlagsOffset &&
-                          (store.bytes[kStoreFlagsOffset] & kStoreModified);
+    const bool modified =
+        store.bytes.size() > kStoreFlagsOffset && (store.bytes[kStoreFlagsOffset] & kStoreModified);
     if (modified && !store.damaged && !store.path.empty())
         ok = WriteFileAtomically(store.path, store.bytes);
     store = WordStore{};
@@ -320,8 +320,8 @@ bool StoreAdd(WordStore& store, const std::uint8_t* key, std::size_t keyLength,
 }
 
 bool StoreAdd(WordStore& store, std::string_view key) {
-    return StoreAdd(store, reinterpret_cast<const std::uint8_t*>(key.data()), key.size(),
-                    nullptr, 0);
+    return StoreAdd(store, reinterpret_cast<const std::uint8_t*>(key.data()), key.size(), nullptr,
+                    0);
 }
 
 std::uint32_t StoreEntryCount(const WordStore& store) {
@@ -347,18 +347,16 @@ Bytes BuildStoreImage(const std::vector<std::string>& keys) {
     Bytes b(kStoreHeaderBytes + static_cast<std::size_t>(dataLength), 0);
     std::uint8_t* p = b.data() + kStoreHeaderBytes;
     for (const std::uint32_t h : bucketOrder) {
-        put32(b.data() + kStoreBucketsOffset + 4 * h,
-              static_cast<std::uint32_t>(p - b.data()));
+        put32(b.data() + kStoreBucketsOffset + 4 * h, static_cast<std::uint32_t>(p - b.data()));
         // Every addition goes in front of the bucket's first entry: newest first.
         for (auto it = members[h].rbegin(); it != members[h].rend(); ++it) {
             const std::string& k = keys[*it];
-            p = putEntry(p, reinterpret_cast<const std::uint8_t*>(k.data()), k.size(), nullptr,
-                         0);
+            p = putEntry(p, reinterpret_cast<const std::uint8_t*>(k.data()), k.size(), nullptr, 0);
         }
         *p++ = 0;
     }
-    writeHeader(b, static_cast<std::uint32_t>(keys.size()),
-                static_cast<std::uint32_t>(dataLength), keys.empty() ? 0 : kStoreModified);
+    writeHeader(b, static_cast<std::uint32_t>(keys.size()), static_cast<std::uint32_t>(dataLength),
+                keys.empty() ? 0 : kStoreModified);
     return b;
 }
 

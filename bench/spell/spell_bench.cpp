@@ -44,10 +44,11 @@ int main(int argc, char** argv) {
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     } while (seconds < 1.0);
 
-    std::printf("dictionary: %u entries, read and checked in %.3f s\n", text::StoreEntryCount(store),
-                openSeconds);
+    std::printf("dictionary: %u entries, read and checked in %.3f s\n",
+                text::StoreEntryCount(store), openSeconds);
     std::printf("words: %ld, flagged: %zu (%.2f %%)\n", words, flagged.size(),
-                words ? 100.0 * static_cast<double>(flagged.size()) / static_cast<double>(words) : 0.0);
+                words ? 100.0 * static_cast<double>(flagged.size()) / static_cast<double>(words)
+                      : 0.0);
     std::printf("in process: %.0f words/s\n", static_cast<double>(words * rounds) / seconds);
     std::printf("flagged, for example:");
     for (std::size_t i = 0; i < 10 && !flagged.empty(); ++i)

@@ -12,16 +12,17 @@ namespace {
 TEST(NextWord, WordsAreLettersWithJoinersBetweenLetters) {
     // Positions:       0         1         2         3
     //                  0123456789012345678901234567890123456
-    const std::string t = "  Rad-Weg, a_b -x- Gr\xFC\xDF" "e 42 Ende-";
+    const std::string t = "  Rad-Weg, a_b -x- Gr\xFC\xDF"
+                          "e 42 Ende-";
     struct Case {
         long from;
         long start, end; // -1: none
     };
     const Case cases[] = {
-        {0, 2, 9},   // skips blanks to "Rad-Weg"
-        {5, 6, 9},   // a hyphen is no letter: on to the next one
-        {7, 2, 9},   // from inside: back to its start
-        {9, 11, 14}, // "a_b"
+        {0, 2, 9},    // skips blanks to "Rad-Weg"
+        {5, 6, 9},    // a hyphen is no letter: on to the next one
+        {7, 2, 9},    // from inside: back to its start
+        {9, 11, 14},  // "a_b"
         {14, 16, 17}, // "-x-": the hyphens stand beside only one letter each
         {17, 19, 24}, // "Grüße"
         {24, 28, 32}, // "42" is no word; "Ende" without its trailing hyphen
@@ -56,10 +57,10 @@ TEST(SpellingSuggestions, OneChangeAwayInTheWordsCase) {
     };
     const Case cases[] = {
         // Swaps first, then changed letters, left out ones, added ones.
-        {"Hasu", {"Haus", "Hase"}},  // s and u swapped; u changed to e
-        {"Haue", {"Hase", "Haus"}},  // the third letter changed, then the fourth
+        {"Hasu", {"Haus", "Hase"}},    // s and u swapped; u changed to e
+        {"Haue", {"Hase", "Haus"}},    // the third letter changed, then the fourth
         {"Hauss", {"Haus", "Hausse"}}, // an s left out; an e added
-        {"HAUS", {"MAUS", "AUS"}}, // capitals stay capitals; Haus itself is no change
+        {"HAUS", {"MAUS", "AUS"}},     // capitals stay capitals; Haus itself is no change
         {"haus", {"maus", "aus"}},
     };
     for (const Case& c : cases) {

@@ -7,9 +7,9 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,7 +22,8 @@ using Bytes = std::vector<std::uint8_t>;
 namespace fs = std::filesystem;
 
 std::uint32_t le32(const Bytes& b, std::size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+           (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
 void setLe32(Bytes& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
@@ -95,7 +96,8 @@ TEST(WordStore, AdditionsGoInFrontOfTheirBucketAndMoveTheDataAfterIt) {
 
     // "ab" opens bucket 433 behind it, at 4005.
     ASSERT_TRUE(text::StoreAdd(s, text::EncodeWord("ab")));
-    EXPECT_EQ(dataArea(s.bytes), (Bytes{0x02, 0x48, 0x4C, 0x00, 0x00, 0x02, 0x44, 0x45, 0x00, 0x00}));
+    EXPECT_EQ(dataArea(s.bytes),
+              (Bytes{0x02, 0x48, 0x4C, 0x00, 0x00, 0x02, 0x44, 0x45, 0x00, 0x00}));
     EXPECT_EQ(bucket(s.bytes, 433), 4005u);
 
     // "Aoa" joins bucket 696 in front of "Ei": its entry 03 44 52 44 00 is 5 bytes (key
@@ -103,7 +105,7 @@ TEST(WordStore, AdditionsGoInFrontOfTheirBucketAndMoveTheDataAfterIt) {
     // offset of bucket 433 (above 4000) follows to 4010; bucket 696 keeps 4000.
     ASSERT_TRUE(text::StoreAdd(s, text::EncodeWord("Aoa")));
     EXPECT_EQ(dataArea(s.bytes), (Bytes{0x03, 0x44, 0x52, 0x44, 0x00, 0x02, 0x48, 0x4C, 0x00, 0x00,
-                                    0x02, 0x44, 0x45, 0x00, 0x00}));
+                                        0x02, 0x44, 0x45, 0x00, 0x00}));
     EXPECT_EQ(bucket(s.bytes, 696), 4000u);
     EXPECT_EQ(bucket(s.bytes, 433), 4010u);
     EXPECT_EQ(le32(s.bytes, 3992), 3u);
@@ -139,8 +141,8 @@ TEST(WordStore, LongKeysAndValuesTakeTheLongerLengthForms) {
         text::WordStore s = text::EmptyStore();
         const std::string k(c.length, 'A');
         const std::uint8_t value[2] = {7, 9};
-        ASSERT_TRUE(text::StoreAdd(s, reinterpret_cast<const std::uint8_t*>(k.data()), k.size(),
-                                   value, 2));
+        ASSERT_TRUE(
+            text::StoreAdd(s, reinterpret_cast<const std::uint8_t*>(k.data()), k.size(), value, 2));
         const Bytes d = dataArea(s.bytes);
         ASSERT_EQ(d.size(), c.prefix.size() + c.length + 1 + 2 + 1);
         EXPECT_TRUE(std::equal(c.prefix.begin(), c.prefix.end(), d.begin()));
@@ -205,7 +207,9 @@ TEST(WordStore, DictionaryLinesTakeOnlyWordsOfTheCodePage) {
         const char* ansi;
     };
     const Case cases[] = {
-        {"Straße", true, "Stra\xDF" "e"},
+        {"Straße", true,
+         "Stra\xDF"
+         "e"},
         {"Öl\r", true, "\xD6l"},
         {"Rad-Weg", true, "Rad-Weg"},
         {"-los", false, ""},
@@ -258,10 +262,7 @@ TEST(WordStore, DamagedStoresAreRefused) {
          [](Bytes& b) {
              b[b.size() - 2] = 0xFF; // the last entry's value length
          }},
-        {"a bucket without its terminating 0",
-         [](Bytes& b) {
-             b.back() = 0x01;
-         }},
+        {"a bucket without its terminating 0", [](Bytes& b) { b.back() = 0x01; }},
         {"an entry count that does not match", [](Bytes& b) { setLe32(b, 3992, 5); }},
     };
     for (const Case& c : cases) {

@@ -15,12 +15,12 @@
 #include "platform/user/messages.h"
 #include "platform/user/vkeys.h"
 #include "platform/user/window.h"
-#include "tests/text_editing/editing_fixture.h"
 #include "shell/document_windows.h"
 #include "shell/menu_state.h"
 #include "shell/page_commands.h"
 #include "shell/save_commands.h"
 #include "shell/shell_state.h"
+#include "tests/text_editing/editing_fixture.h"
 #include "text/chains.h"
 #include "text/editing.h"
 #include "text/search.h"
@@ -69,12 +69,15 @@ TEST(FindInText, TheRulesOfOneBox) {
     }
     // The code page's upper case: ä/Ä, ö/Ö, ü/Ü, é/É, š/Š, ÿ/Ÿ match without regard to case;
     // ß has no upper case and matches only itself.
-    const std::string umlauts = "GR\xDC\xDF" "E \xC4RGER \xD6L \xC9T\xC9 \x8A \x9F";
+    const std::string umlauts = "GR\xDC\xDF"
+                                "E \xC4RGER \xD6L \xC9T\xC9 \x8A \x9F";
     struct Umlaut {
         const char* needle;
         LONG expected;
     };
-    const Umlaut u[] = {{"gr\xFC\xDF" "e", 0},
+    const Umlaut u[] = {{"gr\xFC\xDF"
+                         "e",
+                         0},
                         {"\xE4rger", 6},
                         {"\xF6l", 12},
                         {"\xE9t\xE9", 15},
@@ -273,7 +276,8 @@ TEST_F(SearchTest, ReplacingNextToEachOtherMissesNone) {
     text::ReplaceSelection(a_, "aaaa", 0, text::kReplaceQuiet);
     dialog("a", "bb", {119}, 106);
     EXPECT_EQ(textOf(a_), "bbbbbbbb");
-    EXPECT_EQ(text::LastReplacementCount(), 4 + 2) << "four in A, two in B (\"haus\", \"Hausboot\")";
+    EXPECT_EQ(text::LastReplacementCount(), 4 + 2)
+        << "four in A, two in B (\"haus\", \"Hausboot\")";
 }
 
 TEST_F(SearchTest, ALongDocumentIsSearchedPageByPageFromItsFileAndEscEndsTheWalk) {

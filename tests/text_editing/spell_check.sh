@@ -39,13 +39,19 @@ new_window_named() {
     return 1
 }
 file_holds() { [[ "$(cat "$file" 2>/dev/null)" == "$1" ]]; }
+# Activates the window and holds until the window manager reports it active.
+is_active() {
+    xdotool windowactivate "$1" 2>/dev/null
+    [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]]
+}
+activate() { wait_for is_active "$1"; }
 
 file="$work/brief.txt"
 printf 'Anfang\r\n' >"$file"
 "$program" "$file" >"$work/program.log" 2>&1 &
 pids+=($!)
 frame=$(window_matching "brief.txt") || fail "no window for the text file"
-xdotool windowactivate --sync "$frame" 2>/dev/null
+activate "$frame" || fail "the document window does not take the keyboard"
 before=$(xdotool search --onlyvisible --name "^Quillset\$" 2>/dev/null | tr '\n' ' ')
 
 xdotool key --delay 80 ctrl+End
@@ -58,16 +64,16 @@ wait_for gone "^Rechtschreibung\$" || fail "the dialog did not close"
 box=""
 wait_for eval 'box=$(new_window_named Quillset "$before")' || fail "no closing message"
 import -window root "$work/counted.png"
-xdotool windowactivate --sync "$box" 2>/dev/null
+activate "$box" || fail "the closing message does not take the keyboard"
 xdotool key Return
 wait_for eval '! xdotool search --onlyvisible --name "^Quillset\$" 2>/dev/null | grep -qx "$box"' ||
     fail "the closing message stayed"
 
-xdotool windowactivate --sync "$frame" 2>/dev/null
+activate "$frame" || fail "the document window does not take the keyboard"
 xdotool key ctrl+s
 question=""
 wait_for eval 'question=$(new_window_named Quillset "$before")' || fail "no question when saving"
-xdotool windowactivate --sync "$question" 2>/dev/null
+activate "$question" || fail "the question does not take the keyboard"
 xdotool key n # keep it a text file
 
 expected=$(printf 'Anfang\r\nWir essen heute eine Kartoffel zum Abend.' | iconv -f UTF-8 -t WINDOWS-1252)
