@@ -174,7 +174,9 @@ LRESULT CALLBACK DDOCUPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
         // Timers belong to picture selection and page fields; nothing runs while printing.
         if (wParam == kFieldClockTimer) {
-            if (!(Doc().docFlags & doc::kPrinting)) RefreshPageFields(true);
+            // Nor while a search walks the pages (the page shown is not the current one).
+            if (!(Doc().docFlags & doc::kPrinting) && !text::SearchRunning())
+                RefreshPageFields(true);
             return 0;
         }
         HandleViewMouse(hwnd, msg, wParam, lParam);

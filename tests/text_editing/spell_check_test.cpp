@@ -193,4 +193,45 @@ TEST_F(SpellCheckTest, AMissingOrDamagedDictionaryIsReportedAndKept) {
     EXPECT_TRUE(readBytes(userCopy()) == readBytes(installed_ / "QUILL4.WB"));
 }
 
+TEST_F(SpellCheckTest, AnotherWordTypedInTheDialogGoesIntoTheTextAndIsIgnoredFromThenOn) {
+    install("Wir\nessen\n");
+    openWithBox("Wir essen Kartofel Kartoffelsalat");
+    clickAt(0);
+    bool knownAfterTyping = true;
+    harness::onDialog("ORT", [&](HWND d) {
+        // The user types another word that the dictionary does not know either.
+        HWND combo = GetDlgItem(d, 404);
+        SetWindowText(combo, "Kartoffelbrei");
+        SendMessage(d, WM_COMMAND, 404, MAKELPARAM(combo, CBN_EDITCHANGE));
+        knownAfterTyping = IsWindowVisible(GetDlgItem(d, 411));
+        harness::clickDialogItem(d, IDOK);
+    });
+    harness::onDialog("ORT", [](HWND d) { harness::clickDialogItem(d, IDOK); });
+    harness::answerMessageBoxes({IDOK});
+    spellCheck();
+    EXPECT_FALSE(knownAfterTyping);
+    EXPECT_EQ(text(), "Wir essen Kartoffelbrei Kartoffelsalat");
+    EXPECT_EQ(harness::pendingDialogScripts(), 0);
+    // Now "Kartoffelbrei" and "Kartoffelsalat" are ignored for the run: nothing is asked.
+    text::SelectText(state(), 0, 0, 0);
+    harness::answerMessageBoxes({IDOK});
+    spellCheck();
+    ASSERT_EQ(harness::shownMessageBoxes().size(), 2u);
+    EXPECT_EQ(harness::shownMessageBoxes()[1].text, "Rechtschreibung überprüft in 4 Worten!");
+}
+
+TEST_F(SpellCheckTest, APressOfTheMouseBetweenWordsEndsTheCheckWithABeep) {
+    install("eins\nzwei\ndrei\nvier\n");
+    openWithBox("eins zwei drei vier");
+    clickAt(0);
+    const std::size_t beeps = harness::beeps().size();
+    harness::mouseDown(harness::Button::Left, screenOf(pointOf(3)));
+    spellCheck();
+    harness::mouseUp(harness::Button::Left, screenOf(pointOf(3)));
+    runUntilIdle();
+    EXPECT_TRUE(harness::shownMessageBoxes().empty()) << "no closing message";
+    ASSERT_GT(harness::beeps().size(), beeps);
+    EXPECT_EQ(harness::beeps()[beeps], 0xFFFFFFFFu);
+}
+
 } // namespace
