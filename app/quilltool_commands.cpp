@@ -82,6 +82,24 @@ constexpr Subcommand kSubcommands[] = {
      "\"Fehler N: MESSAGE\" with the error code and the program's message and exits 1.\n"
      "The formula is read in UTF-8; characters outside the ANSI code page become \"?\".\n",
      runCalc},
+    {"dictionary", "build the spell check's dictionary from a word list",
+     "usage: quilltool dictionary WORDLIST OUT\n"
+     "\n"
+     "Reads a word list in UTF-8, one word a line, and writes the dictionary file (QUILL4.WB)\n"
+     "that adding its words one at a time would give. Lines with characters outside the ANSI\n"
+     "code page, or with anything but letters and hyphens between letters, are left out, and\n"
+     "so is a word whose stored form (without hyphens, in upper case) is already there.\n",
+     runDictionary},
+    {"spell", "list the words of a text that the dictionary does not know",
+     "usage: quilltool spell [--dictionary FILE] [--suggest] TEXT\n"
+     "\n"
+     "Reads TEXT (ANSI, up to its first Ctrl-Z) and prints every word that the spell check\n"
+     "would stop at, one a line in UTF-8, in text order. Words of 1 or 3 letters are not\n"
+     "looked up. The dictionary is the user's own (in the configuration folder) when there is\n"
+     "one, else the one installed with the program, unless --dictionary names another.\n"
+     "With --suggest each word is followed by a tab and the suggestions that the dialog\n"
+     "offers for it, separated by blanks.\n",
+     runSpell},
 };
 
 } // namespace

@@ -32,5 +32,7 @@ int runResave(const Arguments& arguments);
 int runPicture(const Arguments& arguments);
 int runHyphenate(const Arguments& arguments);
 int runCalc(const Arguments& arguments);
+int runDictionary(const Arguments& arguments);
+int runSpell(const Arguments& arguments);
 
 } // namespace quilltool

@@ -32,6 +32,8 @@
 #include "text/fonts_menu.h"
 #include "text/format_commands.h"
 #include "text/run_around.h"
+#include "text/search.h"
+#include "text/spell_check.h"
 #include "ui/sidebar/page_sidebar.h"
 #include "view/keyboard_moves.h"
 #include "view/object_commands.h"
@@ -298,6 +300,7 @@ LRESULT dispatch(HWND view, UINT id, LPARAM lParam) {
     // command goes on to the selected objects when no text is edited.
     // The chain popup of a text box's corner.
     if (text::ChainCommand(id)) return 0;
+    if (text::SearchCommand(id) || text::SpellCheckCommand(id)) return 0;
     if (text::FormatCommand(id) || text::ChooseFontEntry(id)) return 0;
     DrawingAttributeCommand(id);
     return 0;

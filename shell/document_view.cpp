@@ -16,6 +16,7 @@
 #include "shell/page_commands.h"
 #include "text/chains.h"
 #include "text/editing.h"
+#include "text/search.h"
 #include "text/flow_boxes.h"
 #include "text/run_around.h"
 #include "ui/rulers/rulers.h"
@@ -106,6 +107,12 @@ void installMouseHooks() {
     SetTextReflowHook(text::RelayoutBoxesUnder);
     text::SetPageSwitcher([](LONG n) { GoToPage(Doc().viewWindow, n); });
     text::SetToolSelector([](WORD tool) { SelectTool(Doc().viewWindow, tool); });
+    text::SetSearchPageVisitor([](LONG n, bool show) {
+        if (show)
+            GoToPage(Doc().viewWindow, n);
+        else
+            VisitPageQuietly(n);
+    });
 }
 
 void paintView(HWND view) {
@@ -171,7 +178,9 @@ LRESULT CALLBACK DDOCUPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
         // Timers belong to picture selection and page fields; nothing runs while printing.
         if (wParam == kFieldClockTimer) {
-            if (!(Doc().docFlags & doc::kPrinting)) RefreshPageFields(true);
+            // Nor while a search walks the pages (the page shown is not the current one).
+            if (!(Doc().docFlags & doc::kPrinting) && !text::SearchRunning())
+                RefreshPageFields(true);
             return 0;
         }
         HandleViewMouse(hwnd, msg, wParam, lParam);

@@ -11,6 +11,7 @@
 #include "shell/shell_state.h"
 #include "text/editing.h"
 #include "text/fonts_menu.h"
+#include "text/search.h"
 #include "text/selection_info.h"
 #include "text/storage.h"
 #include "view/clipboard.h"
@@ -82,6 +83,9 @@ constexpr IdRange kAvailable[] = {
     {201, 204},     // cut, copy, paste, delete of text
     {220, 223},     // indenting, outdenting, the date
     {406, 409},     // text start and end, last position, go to line
+    {400, 403},     // search and replace, search down, up and from the start
+    {405, 405},     // search from the end
+    {411, 413},     // spell check
     {12004, 12007}, // Home, End, Page Up, Page Down in the edited text
     {13100, 13171}, // choices in the lists of master pages
     {14000, 14032}, // Alt+letter menu keys
@@ -372,6 +376,7 @@ MenuStateInputs GatherMenuStateInputs() {
     in.topLevelCount = d.topLevelCount;
     in.hasUndo = UndoAvailable();
     in.clipboardHasData = ClipboardHasPasteData();
+    in.hasSearchText = !text::Searching().searchText.empty();
     if (d.selectedCount == 1 && d.lastSelected) {
         const BYTE* r = d.lastSelected;
         in.singleType = static_cast<std::int16_t>(r[obj::kType] | (r[obj::kType + 1] << 8));

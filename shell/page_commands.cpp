@@ -219,6 +219,12 @@ LONG PartnerOffset(LONG leftPage) {
     return right.margin.left;
 }
 
+void VisitPageQuietly(LONG n) {
+    if (LeftPageOf(n) == Doc().currentPage.number) return;
+    leaveCurrent();
+    enter(n);
+}
+
 void GoToPage(HWND view, LONG n) {
     DocumentRecord& d = Doc();
     if (d.pageMode == doc::kDoublePages && n == -1) n = -2;

@@ -28,5 +28,8 @@ constexpr UINT kLinkMasterLast = 13171;
 bool HandlePageCommand(HWND view, UINT id, LPARAM lParam);
 // Goes to page n with the page history, as the sidebar and the commands do.
 void GoToPage(HWND view, LONG n);
+// Makes page n current for reading without showing it: no page history, sidebar or redraw
+// (a search walking through the pages).
+void VisitPageQuietly(LONG n);
 // The horizontal offset of the right-hand page of a spread, in document units.
 LONG PartnerOffset(LONG leftPage);

@@ -33,6 +33,7 @@
 #include "shell/shell_state.h"
 #include "shell/show_message.h"
 #include "shell/window_title.h"
+#include "text/spell_check.h"
 #include "text/editing.h"
 #include "text/fonts_menu.h"
 #include "text/text_box_tool.h"
@@ -134,7 +135,10 @@ void ReleaseUndoCopies() {
     DiscardUndo();
 }
 void EndPendingObjectOperation() {}
-void CloseDictionary() {}
+// The dictionary is open only while a spell check runs; the words ignored in this run go.
+void CloseDictionary() {
+    text::ForgetIgnoredWords();
+}
 
 bool ReadDocumentInformation(const char* path, DocumentRecord& into) {
     InstallFileHooks();

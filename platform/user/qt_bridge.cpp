@@ -229,6 +229,9 @@ void createWidget(WindowRecord& w) {
     LayerChange guard(widget);
     widget->setGeometry(widgetGeometry(w));
     if (!w.parent) widget->setWindowTitle(fromAnsi(w.title));
+    // A child stays hidden until it is shown, also when its parent appears later (a dialog
+    // shows itself after making its controls, and a control without WS_VISIBLE stays hidden).
+    if (w.parent) widget->hide();
 }
 
 void destroyWidget(WindowRecord& w) {

@@ -190,4 +190,33 @@ TEST_F(Quilltool, HelpListsEverySubcommand) {
     EXPECT_EQ(run({}), 1);
 }
 
+TEST_F(Quilltool, DictionaryAndSpellListTheWordsTheListDoesNotHold) {
+    // UTF-8 word list: Straße and Öl leave the code page's letters as they are; "geht's" and
+    // "-los" are no words of the spell check; "haus" is "Haus" once more.
+    const std::string list = "Haus\nRad-Weg\nStra\xC3\x9F" "e\n\xC3\x96l\ngeht's\n-los\nhaus\n";
+    const std::string wordList = put("words.txt", Bytes(list.begin(), list.end()));
+    ASSERT_EQ(run({"dictionary", wordList, path("QUILL4.WB")}), 0);
+    EXPECT_EQ(printed, "4 words\n");
+    const Bytes store = external::readFile(path("QUILL4.WB")).value_or(Bytes{});
+    ASSERT_GE(store.size(), 4000u);
+    EXPECT_EQ(store[3992], 4) << "entry count";
+
+    // ANSI text. Not looked up: Ein, und, ein, der, die (three letters). Found: Haus, Radweg
+    // (the hyphen does not count), \xD6l and \xF6l (case does not count). Unknown: Hauss,
+    // STRASSE (\xDF has no capital, so it is not STRA\xDF" "E), Xy.
+    const std::string text =
+        "Ein Haus und ein Hauss, der Radweg, die STRASSE? \xD6l \xF6l Xy.\x1A Zzzzz";
+    const std::string file = put("text.txt", Bytes(text.begin(), text.end()));
+    ASSERT_EQ(run({"spell", "--dictionary", path("QUILL4.WB"), file}), 0);
+    EXPECT_EQ(printed, "Hauss\nSTRASSE\nXy\n");
+    ASSERT_EQ(run({"spell", "--dictionary", path("QUILL4.WB"), "--suggest", file}), 0);
+    EXPECT_EQ(printed, "Hauss\tHaus\nSTRASSE\t\nXy\t\n");
+
+    // A damaged dictionary is refused.
+    Bytes cut = store;
+    cut.resize(cut.size() - 1);
+    const std::string damaged = put("cut.WB", cut);
+    EXPECT_EQ(run({"spell", "--dictionary", damaged, file}), 1);
+}
+
 } // namespace
