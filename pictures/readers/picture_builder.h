@@ -49,6 +49,10 @@ public:
     void setColour(unsigned index, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
     void clearColours(unsigned from); // entries from `from` to the end become 0,0,0,0
     void setResolution(std::int32_t xPerMetre, std::int32_t yPerMetre);
+    // The colour table of another picture of the same depth.
+    void copyColours(const PictureBuilder& from);
+    // Exchanges the two pictures (blocks, sizes and tables).
+    void swap(PictureBuilder& other);
 
     // Hands the block to the caller (unlocked); the builder forgets it.
     HGLOBAL release();
