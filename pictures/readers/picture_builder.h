@@ -15,6 +15,12 @@ namespace pictures {
 constexpr std::uint64_t kMaxPictureBytes = std::uint64_t{256} << 20;
 constexpr std::uint32_t kMaxPictureSide = 65535;
 
+// A colour component of a pixel with `alpha` (255 opaque) laid over white paper, rounded to
+// the nearest level.
+inline std::uint8_t OverWhite(std::uint8_t component, std::uint8_t alpha) {
+    return static_cast<std::uint8_t>((component * alpha + 255u * (255u - alpha) + 127u) / 255u);
+}
+
 // Bytes of one stored row: width × depth bits rounded up to a multiple of 4 bytes.
 std::uint64_t DibRowBytes(std::uint64_t width, unsigned depth);
 
