@@ -238,6 +238,31 @@ void putBe(Bytes& out, std::uint32_t v, int bytes) {
 }
 } // namespace
 
+Bytes InfoDib(int width, int height, int depth, std::uint32_t compression, const Bytes& bits,
+              unsigned colours, std::initializer_list<std::uint32_t> masks) {
+    Bytes b;
+    auto le32 = [&](std::uint32_t v) {
+        putLe16(b, v & 0xFFFF);
+        putLe16(b, v >> 16);
+    };
+    le32(40);
+    le32(static_cast<std::uint32_t>(width));
+    le32(static_cast<std::uint32_t>(height));
+    putLe16(b, 1);
+    putLe16(b, static_cast<unsigned>(depth));
+    le32(compression);
+    le32(0);
+    le32(0), le32(0);
+    le32(colours);
+    le32(0);
+    for (std::uint32_t m : masks)
+        le32(m);
+    for (unsigned i = 0; i < colours; ++i)
+        b.insert(b.end(), {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i), 0});
+    b.insert(b.end(), bits.begin(), bits.end());
+    return b;
+}
+
 Bytes IffChunk(const char* tag, const Bytes& data) {
     Bytes out(tag, tag + 4);
     putBe(out, static_cast<std::uint32_t>(data.size()), 4);

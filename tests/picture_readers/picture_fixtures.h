@@ -50,6 +50,11 @@ private:
 Bytes Pcx(int version, int bits, int planes, int width, int height, int lineBytes,
           const std::vector<Bytes>& lines, const Bytes& palette768 = {});
 
+// A bare DIB with a 40-byte header: width × height at `depth`, `compression`, optional masks,
+// a colour table of `colours` entries (i, i, i) and the given bits.
+Bytes InfoDib(int width, int height, int depth, std::uint32_t compression, const Bytes& bits,
+              unsigned colours = 0, std::initializer_list<std::uint32_t> masks = {});
+
 // IFF: one chunk (tag, 32-bit big-endian length, data, pad byte for odd lengths).
 Bytes IffChunk(const char* tag, const Bytes& data);
 // A FORM of type `form` ("ILBM" bit planes, or "PBM " one byte a pixel) with BMHD, CMAP
