@@ -86,7 +86,13 @@ WORD handleOtherThanOne(HGLOBAL picture) {
 
 RasterKind RasterKindForPath(std::string_view path) {
     const std::string name = upper(path);
-    if (name.size() >= 5 && name.compare(name.size() - 5, 5, ".TIFF") == 0) return RasterKind::Tif;
+    auto endsWith = [&](const char* ending) {
+        const std::size_t n = std::strlen(ending);
+        return name.size() >= n && name.compare(name.size() - n, n, ending) == 0;
+    };
+    if (endsWith(".TIFF")) return RasterKind::Tif;
+    if (endsWith(".JPEG")) return RasterKind::Jpeg;
+    if (endsWith(".WEBP")) return RasterKind::Webp;
     // The extension is what follows the last '.' among the last four characters, or the last
     // three characters when they hold none.
     const std::string tail = name.size() > 4 ? name.substr(name.size() - 4) : name;
@@ -100,14 +106,27 @@ RasterKind RasterKindForPath(std::string_view path) {
     } kKinds[] = {{"BMP", RasterKind::Bmp}, {"DIB", RasterKind::Dib}, {"RLE", RasterKind::Rle},
                   {"ICO", RasterKind::Ico}, {"TIF", RasterKind::Tif}, {"PCX", RasterKind::Pcx},
                   {"GIF", RasterKind::Gif}, {"TGA", RasterKind::Tga}, {"IFF", RasterKind::Iff},
-                  {"PCD", RasterKind::Pcd}};
+                  {"PCD", RasterKind::Pcd}, {"PNG", RasterKind::Png}, {"JPG", RasterKind::Jpeg},
+                  {"JPE", RasterKind::Jpeg}};
     for (const auto& entry : kKinds)
         if (extension == entry.extension) return entry.kind;
     return RasterKind::None;
 }
 
+namespace {
+PhotoReader installedPhotoReader = nullptr;
+}
+
+void InstallPhotoReader(PhotoReader reader) {
+    installedPhotoReader = reader;
+}
+
 HGLOBAL ReadRasterData(RasterKind kind, const std::uint8_t* data, std::size_t size) {
     switch (kind) {
+    case RasterKind::Png:
+    case RasterKind::Jpeg:
+    case RasterKind::Webp:
+        return installedPhotoReader != nullptr ? installedPhotoReader(data, size) : 0;
     case RasterKind::Bmp:
     case RasterKind::Dib:
     case RasterKind::Rle:
