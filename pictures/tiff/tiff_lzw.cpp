@@ -9,10 +9,27 @@ namespace {
 constexpr unsigned kClear = 256, kEnd = 257, kFirstFree = 258, kMaxCodes = 4096;
 
 // Every string of the table has been written out before: an entry is where and how long.
+// Positions fit 32 bits: a strip never holds more than a picture (kMaxPictureBytes).
 struct Entry {
-    std::size_t position;
+    std::uint32_t position;
     std::uint32_t length;
 };
+
+// Writes the `length` bytes at `from` (earlier in the same output) to `to`. Short strings,
+// the usual ones in photographs, are moved as two 8-byte words read before either is written,
+// so an overlap with the bytes being written does no harm; the caller guarantees 16 bytes of
+// room at `to`.
+inline void copyString(std::uint8_t* to, const std::uint8_t* from, std::uint32_t length) {
+    if (length <= 16) {
+        std::uint64_t a, b;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + 8, 8);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + 8, &b, 8);
+    } else {
+        std::memmove(to, from, length);
+    }
+}
 
 // The standard coder grows the code width one code before the next power of two; the old
 // variant grows at the power of two and reads codes from the low bits first.
@@ -24,21 +41,30 @@ std::size_t decode(const std::uint8_t* in, std::size_t size, std::uint8_t* out,
     unsigned width = 9, next = kFirstFree;
     bool havePrevious = false;
     Entry previous{0, 0};
+    // Most significant first: the valid bits are the top `buffered` bits of `buffer`.
+    // Least significant first: the low `buffered` bits.
     std::uint64_t buffer = 0;
     unsigned buffered = 0;
     std::size_t pos = 0, written = 0;
     while (written < capacity) {
-        while (buffered < width && pos < size) {
-            if (msbFirst)
-                buffer = (buffer << 8) | in[pos++];
-            else
-                buffer |= std::uint64_t{in[pos++]} << buffered;
-            buffered += 8;
+        if (buffered < width) {
+            if (msbFirst) {
+                while (buffered <= 56 && pos < size) {
+                    buffer |= std::uint64_t{in[pos++]} << (56 - buffered);
+                    buffered += 8;
+                }
+            } else {
+                while (buffered <= 56 && pos < size) {
+                    buffer |= std::uint64_t{in[pos++]} << buffered;
+                    buffered += 8;
+                }
+            }
+            if (buffered < width) break;
         }
-        if (buffered < width) break;
         unsigned code;
         if (msbFirst) {
-            code = static_cast<unsigned>(buffer >> (buffered - width)) & ((1u << width) - 1);
+            code = static_cast<unsigned>(buffer >> (64 - width));
+            buffer <<= width;
         } else {
             code = static_cast<unsigned>(buffer) & ((1u << width) - 1);
             buffer >>= width;
@@ -53,13 +79,16 @@ std::size_t decode(const std::uint8_t* in, std::size_t size, std::uint8_t* out,
         if (code == kEnd || code > next || (code == next && !havePrevious)) break;
         if (code == next && next == kMaxCodes) break; // the table is full: no such entry
         const std::size_t room = capacity - written;
-        Entry current{written, 1};
+        Entry current{static_cast<std::uint32_t>(written), 1};
         if (code < 256) {
             out[written] = static_cast<std::uint8_t>(code);
         } else if (code < next) {
             const Entry e = table[code];
             current.length = e.length;
-            std::memcpy(out + written, out + e.position, std::min<std::size_t>(e.length, room));
+            if (room >= 16 + std::size_t{e.length})
+                copyString(out + written, out + e.position, e.length);
+            else
+                std::memcpy(out + written, out + e.position, std::min<std::size_t>(e.length, room));
         } else {
             // The entry being made: the previous string and its own first byte.
             current.length = previous.length + 1;
@@ -84,6 +113,7 @@ std::size_t decode(const std::uint8_t* in, std::size_t size, std::uint8_t* out,
 
 std::size_t DecodeLzwStrip(const std::uint8_t* in, std::size_t size, std::uint8_t* out,
                            std::size_t capacity) {
+    capacity = std::min<std::size_t>(capacity, 0xFFFFFFFFu);
     const bool oldStyle = size >= 2 && in[0] == 0 && (in[1] & 1) != 0;
     return oldStyle ? decode<false>(in, size, out, capacity)
                     : decode<true>(in, size, out, capacity);

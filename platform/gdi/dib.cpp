@@ -509,10 +509,28 @@ BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, i
         // Where the source has the key colour the mask keeps the destination.
         clippedRow(d.surface, visible.left(), visible.right() + 1, j, [&](int a, int b) {
             if (same && !mono) {
-                // One to one: a select per pixel that the compiler can vectorise.
+                // One to one, in pieces of 16 pixels: a piece without the key is copied, one of
+                // the key only is left alone, and only mixed pieces take a select per pixel.
                 const QRgb* in = src + origin.x() + (a - area.left());
                 QRgb* out = line + a;
-                for (int n = 0; n < b - a; ++n) {
+                const int count = b - a;
+                int n = 0;
+                for (; n + 16 <= count; n += 16) {
+                    unsigned keys = 0;
+                    for (int i = 0; i < 16; ++i)
+                        keys += (in[n + i] | 0xFF000000u) == key;
+                    if (keys == 16) continue;
+                    if (keys == 0) {
+                        for (int i = 0; i < 16; ++i)
+                            out[n + i] = in[n + i] | 0xFF000000u;
+                        continue;
+                    }
+                    for (int i = 0; i < 16; ++i) {
+                        QRgb p = in[n + i] | 0xFF000000u;
+                        out[n + i] = p == key ? out[n + i] : p;
+                    }
+                }
+                for (; n < count; ++n) {
                     QRgb p = in[n] | 0xFF000000u;
                     out[n] = p == key ? out[n] : p;
                 }
