@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "pictures/readers/format_readers.h"
+#include "pictures/readers/input_pages.h"
 #include "pictures/readers/picture_builder.h"
 
 namespace pictures {
@@ -141,6 +142,9 @@ bool readUncompressed(const BmpHeader& h, ByteReader& in, PictureBuilder& out) {
             convertBitFieldRow(h, src, dst, width);
         else
             std::memcpy(dst, src, static_cast<std::size_t>(lastRow));
+        // Every 64 rows, the file's rows copied so far are no longer needed.
+        if (!topDown && (s + 1) % 64 == 0)
+            ReleaseInput(bits + fileRow * (s - 63), static_cast<std::size_t>(fileRow * 64));
     }
     return true;
 }

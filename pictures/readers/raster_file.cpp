@@ -11,6 +11,7 @@
 
 #include "pictures/dib.h"
 #include "pictures/readers/format_readers.h"
+#include "pictures/readers/input_pages.h"
 #include "platform/kernel/global_memory.h"
 
 namespace pictures {
@@ -56,6 +57,7 @@ public:
     }
     const std::uint8_t* data() const { return data_; }
     std::size_t size() const { return size_; }
+    bool mapped() const { return mapped_; }
 
 private:
     const std::uint8_t* data_ = nullptr;
@@ -168,7 +170,13 @@ WORD ReadRasterFile(const char* path) {
     if (!loaded) return kRasterUnreadable;
     // While handle 1 is free, a placeholder takes it, so the picture gets another one.
     const HGLOBAL placeholder = GlobalAlloc(GHND, 1);
-    const HGLOBAL picture = pictures::ReadRasterData(kind, file.data(), file.size());
+    HGLOBAL picture = 0;
+    if (file.mapped()) {
+        const pictures::ReleasableInput releasable(file.data(), file.size());
+        picture = pictures::ReadRasterData(kind, file.data(), file.size());
+    } else {
+        picture = pictures::ReadRasterData(kind, file.data(), file.size());
+    }
     if (placeholder != 0) GlobalFree(placeholder);
     if (picture == 0) return kRasterUnreadable;
     // The same check every block from outside passes before the engine sees it.

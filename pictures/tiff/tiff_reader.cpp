@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pictures/readers/format_readers.h"
+#include "pictures/readers/input_pages.h"
 #include "pictures/readers/orientation.h"
 #include "pictures/readers/picture_builder.h"
 #include "pictures/tiff/tiff_decoders.h"
@@ -393,6 +394,7 @@ HGLOBAL ReadTiff(const std::uint8_t* data, std::size_t size) {
             if (!decodeSegment(d, source, static_cast<std::size_t>(count), segmentWidth, rows,
                                rowBytes, segment))
                 return 0;
+            ReleaseInput(data + offset, static_cast<std::size_t>(count));
             const std::uint32_t visible = std::min(segmentWidth, width - sx);
             for (std::uint32_t r = 0; r < rows && sy + r < height; ++r) {
                 std::uint8_t* row = segment.data() + r * rowBytes;
