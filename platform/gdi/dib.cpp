@@ -245,6 +245,7 @@ int transfer(HDC hdc, int x, int y, int width, int height, DibReader& dib, int s
     BYTE code = rop3Code(rop);
     ScreenReduction reduce(*d.dc);
     QImage* target = d.surface.image;
+    const bool oneToOne = absW == aw && !mirrorX;
     if (code == 0xCC && !d.surface.mono && !reduce.active() && columnsInside && dib.trueColour()) {
         // The common case of pictures on screen: copied straight into the clipped rows.
         for (int j = visible.top(); j <= visible.bottom(); ++j) {
@@ -256,6 +257,14 @@ int transfer(HDC hdc, int x, int y, int width, int height, DibReader& dib, int s
             auto* line = reinterpret_cast<QRgb*>(target->scanLine(j));
             clippedRow(d.surface, visible.left(), visible.right() + 1, j, [&](int a, int b) {
                 const int* col = columns.data() + (a - visible.left());
+                if (oneToOne) {
+                    // Unscaled: the source pixels follow one another.
+                    const BYTE* p = r + 3 * static_cast<std::size_t>(*col);
+                    for (int px = a; px < b; ++px, p += 3)
+                        line[px] = 0xFF000000u | (static_cast<QRgb>(p[2]) << 16) |
+                                   (static_cast<QRgb>(p[1]) << 8) | p[0];
+                    return;
+                }
                 for (int px = a; px < b; ++px, ++col) {
                     const BYTE* p = r + 3 * static_cast<std::size_t>(*col);
                     line[px] = 0xFF000000u | (static_cast<QRgb>(p[2]) << 16) |
