@@ -2,6 +2,9 @@
 // reading device bitmaps back, with palette-index colour tables, run-length encoded bits and the
 // emulated screen depths.
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -524,6 +527,23 @@ BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, i
                 QRgb* out = line + a;
                 const int count = b - a;
                 int n = 0;
+#if defined(__SSE2__)
+                const __m128i keys = _mm_set1_epi32(static_cast<int>(key));
+                const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+                for (; n + 4 <= count; n += 4) {
+                    const __m128i p = _mm_or_si128(
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + n)), opaque);
+                    const __m128i isKey = _mm_cmpeq_epi32(p, keys);
+                    const int mask = _mm_movemask_epi8(isKey);
+                    auto* to = reinterpret_cast<__m128i*>(out + n);
+                    if (mask == 0xFFFF) continue;
+                    if (mask != 0)
+                        _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(isKey, _mm_loadu_si128(to)),
+                                                          _mm_andnot_si128(isKey, p)));
+                    else
+                        _mm_storeu_si128(to, p);
+                }
+#else
                 for (; n + 16 <= count; n += 16) {
                     unsigned keys = 0;
                     for (int i = 0; i < 16; ++i)
@@ -539,6 +559,7 @@ BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, i
                         out[n + i] = p == key ? out[n + i] : p;
                     }
                 }
+#endif
                 for (; n < count; ++n) {
                     QRgb p = in[n] | 0xFF000000u;
                     out[n] = p == key ? out[n] : p;
