@@ -60,7 +60,8 @@ constexpr Subcommand kSubcommands[] = {
      "usage: quilltool picture IN OUT.bmp\n"
      "\n"
      "Reads IN with the reader its extension names (BMP, DIB, RLE, ICO, TIF or TIFF, PCX,\n"
-     "GIF, TGA, IFF; compared without regard to case) and writes the picture as an\n"
+     "GIF, TGA, IFF, and PNG, JPEG or JPG, WebP through Qt's image readers; compared\n"
+     "without regard to case) and writes the picture as an\n"
      "uncompressed BMP file of depth 1, 4, 8 or 24. A file the reader refuses gives exit\n"
      "status 1 and the program's message; so does a file with no picture extension, which\n"
      "the program would import as text. PCD files are always refused.\n",

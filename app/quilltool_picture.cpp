@@ -6,6 +6,7 @@
 
 #include "app/quilltool_files.h"
 #include "pictures/bmp_writer.h"
+#include "pictures/photos/photo_reader.h"
 #include "pictures/readers/raster_file.h"
 #include "platform/kernel/global_memory.h"
 
@@ -33,6 +34,7 @@ bool writeBmp(HGLOBAL picture, const std::string& path) {
 int runPicture(const Arguments& arguments) {
     ParsedArguments parsed;
     if (!parseArguments("picture", arguments, {}, {}, parsed)) return 1;
+    pictures::UsePhotoReader();
     const WORD result = ReadRasterFile(parsed.input.c_str());
     if (result == kRasterNotAPicture) {
         if (!inputSize(parsed.input)) return 1;

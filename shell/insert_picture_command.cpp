@@ -8,6 +8,7 @@
 #include "foundation/settings.h"
 #include "foundation/units.h"
 #include "pictures/dib.h"
+#include "pictures/photos/photo_reader.h"
 #include "pictures/readers/raster_file.h"
 #include "platform/dialogs/messagebox.h"
 #include "platform/user/update.h"
@@ -72,6 +73,7 @@ bool InsertTextAsNewBox(HGLOBAL text) {
 }
 
 PictureImport InsertPictureFile(const std::string& path) {
+    pictures::UsePhotoReader(); // PNG, JPEG and WebP through Qt
     const WORD result = ReadRasterFile(path.c_str());
     if (result == kRasterNotAPicture) return insertAsText(path);
     if (result == kRasterUnreadable) {

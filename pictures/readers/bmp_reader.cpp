@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "pictures/readers/format_readers.h"
+#include "pictures/readers/input_pages.h"
 #include "pictures/readers/picture_builder.h"
 
 namespace pictures {
@@ -141,6 +142,9 @@ bool readUncompressed(const BmpHeader& h, ByteReader& in, PictureBuilder& out) {
             convertBitFieldRow(h, src, dst, width);
         else
             std::memcpy(dst, src, static_cast<std::size_t>(lastRow));
+        // Every 64 rows, the file's rows copied so far are no longer needed.
+        if (!topDown && (s + 1) % 64 == 0)
+            ReleaseInput(bits + fileRow * (s - 63), static_cast<std::size_t>(fileRow * 64));
     }
     return true;
 }
@@ -188,10 +192,15 @@ bool readRunLength(const BmpHeader& h, ByteReader& in, PictureBuilder& out) {
         }
         default: {
             const unsigned literalBytes = four ? (value + 1u) / 2 : value;
-            if (in.remaining() < literalBytes) return true;
+            // A literal cut off by the end of the file keeps the pixels it still has.
+            const std::size_t present = std::min<std::size_t>(literalBytes, in.remaining());
+            const unsigned pixels = present == literalBytes
+                                        ? value
+                                        : static_cast<unsigned>(four ? 2 * present : present);
             const std::uint8_t* literal = in.here();
-            for (unsigned i = 0; i < value; ++i)
+            for (unsigned i = 0; i < pixels; ++i)
                 put(four ? ((i & 1) ? literal[i / 2] & 15 : literal[i / 2] >> 4) : literal[i]);
+            if (present < literalBytes) return true;
             in.skip(literalBytes + (literalBytes & 1));
             if (!in.ok()) return true;
         }

@@ -47,6 +47,8 @@ bool decodeLine(ByteReader& in, std::uint8_t* line, std::uint32_t length) {
 
 unsigned depthOf(const PcxHeader& h) {
     if (h.bits == 1 && h.planes >= 2 && h.planes <= 4) return 4;
+    if (h.bits == 2 && h.planes == 1) return 4;  // the CGA's four colours
+    if (h.bits == 8 && h.planes == 4) return 24; // red, green, blue and alpha
     const unsigned depth = h.bits * h.planes;
     if (h.planes == 1 && (depth == 1 || depth == 4 || depth == 8)) return depth;
     if (h.bits == 8 && h.planes == 3) return 24;
@@ -65,9 +67,46 @@ void mergeBitPlanes(const std::vector<std::uint8_t>& lines, const PcxHeader& h, 
     }
 }
 
+// The CGA's sixteen colours (red, green, blue): index bits 4 = red, 2 = green, 1 = blue, 8
+// bright; colour 6 is brown rather than dark yellow.
+constexpr std::uint8_t kCgaColours[16][3] = {
+    {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},  {170, 0, 0},   {170, 0, 170},
+    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},  {85, 255, 85}, {85, 255, 255},
+    {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255}};
+
+// Four-colour pictures: the paint programs of the CGA kept only the background colour (high
+// nibble of the first byte) and the foreground palette (bits 5 to 7 of the fourth byte) in
+// the header; later writers put four red, green, blue triples there. With everything else of
+// the first four triples zero, the header is read the CGA way.
+void setFourColours(const PcxHeader& h, PictureBuilder& out) {
+    const std::uint8_t* p = h.palette16;
+    bool cga = true;
+    for (unsigned i = 1; i < 12 && cga; ++i)
+        cga = i == 3 || p[i] == 0;
+    cga = cga && (p[0] & 0x0F) == 0;
+    out.clearColours(4);
+    if (!cga) {
+        for (unsigned i = 0; i < 4; ++i)
+            out.setColour(i, p[3 * i], p[3 * i + 1], p[3 * i + 2]);
+        return;
+    }
+    // Palette 0 is green, red, brown; palette 1 cyan, magenta, white; bit 5 makes them bright.
+    const unsigned background = p[0] >> 4;
+    const bool second = (p[3] & 0x40) != 0, bright = (p[3] & 0x20) != 0;
+    const unsigned foreground[2][3] = {{2, 4, 6}, {3, 5, 7}};
+    out.setColour(0, kCgaColours[background][0], kCgaColours[background][1],
+                  kCgaColours[background][2]);
+    for (unsigned i = 0; i < 3; ++i) {
+        const unsigned c = foreground[second][i] + (bright ? 8 : 0);
+        out.setColour(i + 1, kCgaColours[c][0], kCgaColours[c][1], kCgaColours[c][2]);
+    }
+}
+
 void setColours(const PcxHeader& h, const std::uint8_t* data, std::size_t size,
                 PictureBuilder& out) {
-    if (h.bits == 1 && h.planes >= 2) {
+    if (h.bits == 2 && h.planes == 1) {
+        setFourColours(h, out);
+    } else if (h.bits == 1 && h.planes >= 2) {
         for (unsigned i = 0; i < 16; ++i) {
             const std::uint8_t* c = h.palette16 + 3 * i;
             out.setColour(i, c[0], c[1], c[2]);
@@ -122,10 +161,27 @@ HGLOBAL ReadPcx(const std::uint8_t* data, std::size_t size) {
         for (unsigned k = 0; k < h.planes; ++k)
             if (!decodeLine(in, lines.data() + k * std::size_t{h.lineBytes}, h.lineBytes)) return 0;
         std::uint8_t* row = out.row(y);
-        if (h.planes == 1) {
+        if (h.planes == 1 && h.bits == 2) {
+            // Four pixels a byte become two a byte.
+            for (std::uint32_t x = 0; x < h.width; ++x) {
+                const unsigned v = (lines[x / 4] >> (6 - 2 * (x & 3))) & 3u;
+                row[x / 2] = static_cast<std::uint8_t>(row[x / 2] | (v << ((x & 1) ? 0 : 4)));
+            }
+        } else if (h.planes == 1) {
             std::copy(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(rowBytes), row);
         } else if (depth == 4) {
             mergeBitPlanes(lines, h, row);
+        } else if (h.planes == 4) {
+            // Red, green, blue and alpha planes: the colour laid over white paper.
+            const std::uint8_t* red = lines.data();
+            const std::uint8_t* green = red + h.lineBytes;
+            const std::uint8_t* blue = green + h.lineBytes;
+            const std::uint8_t* alpha = blue + h.lineBytes;
+            for (std::uint32_t x = 0; x < h.width; ++x, row += 3) {
+                row[0] = OverWhite(blue[x], alpha[x]);
+                row[1] = OverWhite(green[x], alpha[x]);
+                row[2] = OverWhite(red[x], alpha[x]);
+            }
         } else {
             // Red, green and blue planes into blue, green, red pixels.
             const std::uint8_t* red = lines.data();

@@ -1,6 +1,7 @@
 #include "pictures/readers/picture_builder.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/kernel/bytes.h"
 #include "platform/kernel/global_memory.h"
@@ -97,6 +98,21 @@ void PictureBuilder::clearColours(unsigned from) {
 void PictureBuilder::setResolution(std::int32_t xPerMetre, std::int32_t yPerMetre) {
     bytes::putI32(block_ + 24, xPerMetre);
     bytes::putI32(block_ + 28, yPerMetre);
+}
+
+void PictureBuilder::copyColours(const PictureBuilder& from) {
+    if (from.depth_ != depth_ || block_ == nullptr) return;
+    std::memcpy(block_ + kHeaderBytes, from.block_ + kHeaderBytes, 4u * colourCount());
+}
+
+void PictureBuilder::swap(PictureBuilder& other) {
+    std::swap(handle_, other.handle_);
+    std::swap(block_, other.block_);
+    std::swap(bits_, other.bits_);
+    std::swap(width_, other.width_);
+    std::swap(height_, other.height_);
+    std::swap(rowBytes_, other.rowBytes_);
+    std::swap(depth_, other.depth_);
 }
 
 HGLOBAL PictureBuilder::release() {

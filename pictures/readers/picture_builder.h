@@ -15,6 +15,12 @@ namespace pictures {
 constexpr std::uint64_t kMaxPictureBytes = std::uint64_t{256} << 20;
 constexpr std::uint32_t kMaxPictureSide = 65535;
 
+// A colour component of a pixel with `alpha` (255 opaque) laid over white paper, rounded to
+// the nearest level.
+inline std::uint8_t OverWhite(std::uint8_t component, std::uint8_t alpha) {
+    return static_cast<std::uint8_t>((component * alpha + 255u * (255u - alpha) + 127u) / 255u);
+}
+
 // Bytes of one stored row: width × depth bits rounded up to a multiple of 4 bytes.
 std::uint64_t DibRowBytes(std::uint64_t width, unsigned depth);
 
@@ -49,6 +55,10 @@ public:
     void setColour(unsigned index, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
     void clearColours(unsigned from); // entries from `from` to the end become 0,0,0,0
     void setResolution(std::int32_t xPerMetre, std::int32_t yPerMetre);
+    // The colour table of another picture of the same depth.
+    void copyColours(const PictureBuilder& from);
+    // Exchanges the two pictures (blocks, sizes and tables).
+    void swap(PictureBuilder& other);
 
     // Hands the block to the caller (unlocked); the builder forgets it.
     HGLOBAL release();

@@ -11,6 +11,7 @@
 
 #include "pictures/dib.h"
 #include "pictures/readers/format_readers.h"
+#include "pictures/readers/input_pages.h"
 #include "platform/kernel/global_memory.h"
 
 namespace pictures {
@@ -56,6 +57,7 @@ public:
     }
     const std::uint8_t* data() const { return data_; }
     std::size_t size() const { return size_; }
+    bool mapped() const { return mapped_; }
 
 private:
     const std::uint8_t* data_ = nullptr;
@@ -86,7 +88,13 @@ WORD handleOtherThanOne(HGLOBAL picture) {
 
 RasterKind RasterKindForPath(std::string_view path) {
     const std::string name = upper(path);
-    if (name.size() >= 5 && name.compare(name.size() - 5, 5, ".TIFF") == 0) return RasterKind::Tif;
+    auto endsWith = [&](const char* ending) {
+        const std::size_t n = std::strlen(ending);
+        return name.size() >= n && name.compare(name.size() - n, n, ending) == 0;
+    };
+    if (endsWith(".TIFF")) return RasterKind::Tif;
+    if (endsWith(".JPEG")) return RasterKind::Jpeg;
+    if (endsWith(".WEBP")) return RasterKind::Webp;
     // The extension is what follows the last '.' among the last four characters, or the last
     // three characters when they hold none.
     const std::string tail = name.size() > 4 ? name.substr(name.size() - 4) : name;
@@ -100,14 +108,27 @@ RasterKind RasterKindForPath(std::string_view path) {
     } kKinds[] = {{"BMP", RasterKind::Bmp}, {"DIB", RasterKind::Dib}, {"RLE", RasterKind::Rle},
                   {"ICO", RasterKind::Ico}, {"TIF", RasterKind::Tif}, {"PCX", RasterKind::Pcx},
                   {"GIF", RasterKind::Gif}, {"TGA", RasterKind::Tga}, {"IFF", RasterKind::Iff},
-                  {"PCD", RasterKind::Pcd}};
+                  {"PCD", RasterKind::Pcd}, {"PNG", RasterKind::Png}, {"JPG", RasterKind::Jpeg},
+                  {"JPE", RasterKind::Jpeg}};
     for (const auto& entry : kKinds)
         if (extension == entry.extension) return entry.kind;
     return RasterKind::None;
 }
 
+namespace {
+PhotoReader installedPhotoReader = nullptr;
+}
+
+void InstallPhotoReader(PhotoReader reader) {
+    installedPhotoReader = reader;
+}
+
 HGLOBAL ReadRasterData(RasterKind kind, const std::uint8_t* data, std::size_t size) {
     switch (kind) {
+    case RasterKind::Png:
+    case RasterKind::Jpeg:
+    case RasterKind::Webp:
+        return installedPhotoReader != nullptr ? installedPhotoReader(data, size) : 0;
     case RasterKind::Bmp:
     case RasterKind::Dib:
     case RasterKind::Rle:
@@ -149,7 +170,13 @@ WORD ReadRasterFile(const char* path) {
     if (!loaded) return kRasterUnreadable;
     // While handle 1 is free, a placeholder takes it, so the picture gets another one.
     const HGLOBAL placeholder = GlobalAlloc(GHND, 1);
-    const HGLOBAL picture = pictures::ReadRasterData(kind, file.data(), file.size());
+    HGLOBAL picture = 0;
+    if (file.mapped()) {
+        const pictures::ReleasableInput releasable(file.data(), file.size());
+        picture = pictures::ReadRasterData(kind, file.data(), file.size());
+    } else {
+        picture = pictures::ReadRasterData(kind, file.data(), file.size());
+    }
     if (placeholder != 0) GlobalFree(placeholder);
     if (picture == 0) return kRasterUnreadable;
     // The same check every block from outside passes before the engine sees it.

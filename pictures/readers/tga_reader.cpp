@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pictures/readers/format_readers.h"
+#include "pictures/readers/input_pages.h"
 #include "pictures/readers/picture_builder.h"
 #include "platform/kernel/bytes.h"
 
@@ -131,6 +132,7 @@ HGLOBAL ReadTga(const std::uint8_t* data, std::size_t size) {
             std::uint8_t* row = topDown ? out.row(r) : out.storedRow(r);
             if (t.type == kTrueColour && t.pixelBytes == 3 && !rightToLeft) {
                 std::memcpy(row, p, 3 * std::size_t{width});
+                ReleaseInput(p, 3 * std::size_t{width}); // whole pages of long rows only
                 p += 3 * std::size_t{width};
                 continue;
             }

@@ -34,8 +34,10 @@ enum class FaxCoding {
 };
 
 // Decodes up to `rows` rows of `width` pixels into 1-bit rows of `rowBytes` bytes in which
-// white is 1. Rows the data does not reach are left as the caller filled them.
+// white is 1. Rows the data does not reach are left as the caller filled them. `fillBits`:
+// Group 3 rows end on a byte boundary (also where their end-of-line codes are left out).
 void DecodeFax(const std::uint8_t* in, std::size_t size, FaxCoding coding, bool twoDimensional,
-               std::uint32_t width, std::uint32_t rows, std::uint8_t* out, std::size_t rowBytes);
+               bool fillBits, std::uint32_t width, std::uint32_t rows, std::uint8_t* out,
+               std::size_t rowBytes);
 
 } // namespace pictures::tiff

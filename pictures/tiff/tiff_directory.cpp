@@ -82,6 +82,10 @@ bool apply(const TiffFile& f, const Entry& e, TiffDirectory& d) {
         if (!isShortOrLong(e)) return false;
         d.offsets = array(e);
         return true;
+    case 274:
+        if (!single(e, kShort)) return false;
+        d.orientation = f.ReadU16(e.valueAt);
+        return true;
     case 277:
         if (!single(e, kShort)) return false;
         d.samplesPerPixel = f.ReadU16(e.valueAt);

@@ -57,6 +57,7 @@ struct TiffDirectory {
     unsigned predictor = 1;
     unsigned fillOrder = 1;
     unsigned sampleFormat = 1;
+    unsigned orientation = 1;
     std::uint32_t t4Options = 0;
     std::uint32_t rowsPerStrip = 0; // 0: one strip for the whole picture
     std::uint32_t tileWidth = 0, tileLength = 0;

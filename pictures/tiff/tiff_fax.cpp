@@ -61,6 +61,8 @@ public:
         return (v << (pos_ & 7)) >> (32 - n);
     }
     void consume(unsigned n) { pos_ += n; }
+    std::size_t position() const { return pos_; }
+    void moveTo(std::size_t position) { pos_ = position; }
     bool atEnd() const { return pos_ >= bits_; }
     void alignToByte() { pos_ = (pos_ + 7) & ~std::size_t{7}; }
 
@@ -111,18 +113,38 @@ int readRun(BitReader& in, int colour) {
 // row and never decrease.
 using Changes = std::vector<std::uint32_t>;
 
-bool DecodeHuffmanRow(BitReader& in, std::uint32_t width, Changes& row) {
+// `exact`: the runs must add up to the width, not beyond it.
+bool DecodeHuffmanRow(BitReader& in, std::uint32_t width, Changes& row, bool exact = false) {
     row.clear();
-    std::uint32_t a = 0;
+    std::uint64_t total = 0;
     int colour = 0;
     do {
         const int run = readRun(in, colour);
         if (run < 0) return false;
-        a = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{a} + run, width));
-        row.push_back(a);
+        total += static_cast<std::uint64_t>(run);
+        row.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(total, width)));
         colour ^= 1;
-    } while (a < width);
-    return true;
+    } while (total < width);
+    return !exact || total == width;
+}
+
+// A one-dimensional row that is not behind an end-of-line code. Writers that leave the codes
+// out may still start each row on a byte (the fill-bits option says so, or the bits in
+// between are only zeros): the row is taken where its runs add up to the width exactly,
+// trying the byte boundary first when the option asks for it.
+bool decodeRowWithoutEndOfLine(BitReader& in, std::uint32_t width, bool fillBits, Changes& row) {
+    const std::size_t here = in.position();
+    const std::size_t aligned = (here + 7) & ~std::size_t{7};
+    // Fill bits are zeros: a row cannot start on the byte when a one lies before it.
+    const bool zerosBefore = aligned == here || in.peek(static_cast<unsigned>(aligned - here)) == 0;
+    const std::size_t first = fillBits && zerosBefore ? aligned : here;
+    const std::size_t second = zerosBefore ? (first == here ? aligned : here) : here;
+    for (const std::size_t at : {first, second}) {
+        in.moveTo(at);
+        if (DecodeHuffmanRow(in, width, row, true)) return true;
+    }
+    in.moveTo(here);
+    return DecodeHuffmanRow(in, width, row);
 }
 
 enum class Mode { Pass, Horizontal, Vertical, Invalid };
@@ -232,7 +254,8 @@ void renderRow(const Changes& changes, std::uint32_t width, std::uint8_t* row,
 } // namespace
 
 void DecodeFax(const std::uint8_t* data, std::size_t size, FaxCoding coding, bool twoDimensional,
-               std::uint32_t width, std::uint32_t rows, std::uint8_t* out, std::size_t rowBytes) {
+               bool fillBits, std::uint32_t width, std::uint32_t rows, std::uint8_t* out,
+               std::size_t rowBytes) {
     if (width == 0) return;
     BitReader in(data, size);
     Changes row, reference;
@@ -254,8 +277,10 @@ void DecodeFax(const std::uint8_t* data, std::size_t size, FaxCoding coding, boo
             if (endOfLine && in.peek(12) == 1) return; // end of the page
             const bool oneDimensional = !twoDimensional || (in.peek(1) == 1);
             if (twoDimensional) in.consume(1);
-            ok = oneDimensional ? DecodeHuffmanRow(in, width, row)
-                                : decodeTwoDimensional(in, width, reference, row);
+            ok = oneDimensional && !endOfLine && !twoDimensional
+                     ? decodeRowWithoutEndOfLine(in, width, fillBits, row)
+                 : oneDimensional ? DecodeHuffmanRow(in, width, row)
+                                  : decodeTwoDimensional(in, width, reference, row);
             if (!ok) {
                 renderRow(row, width, out + y * rowBytes, rowBytes);
                 makeReference(row, width, reference);

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "pictures/readers/format_readers.h"
+#include "pictures/readers/input_pages.h"
+#include "pictures/readers/orientation.h"
 #include "pictures/readers/picture_builder.h"
 #include "pictures/tiff/tiff_decoders.h"
 #include "pictures/tiff/tiff_directory.h"
@@ -52,7 +54,12 @@ unsigned bits(const TiffDirectory& d, unsigned sample) {
 
 bool chooseLayout(const TiffDirectory& d, Layout& l) {
     const unsigned spp = d.samplesPerPixel;
-    if (spp == 0 || spp > 4 || d.bitsCount > spp || d.sampleFormat != 1) return false;
+    if (spp == 0 || spp > 4 || d.bitsCount > spp) return false;
+    // Signed 8-bit grey samples are shown by their bytes as they lie, as libtiff's tools and
+    // the common viewers show them.
+    const bool signedGrey = d.sampleFormat == 2 && spp == 1 && bits(d, 0) == 8 &&
+                            (d.photometric == kWhiteIsZero || d.photometric == kBlackIsZero);
+    if (d.sampleFormat != 1 && !signedGrey) return false;
     if (d.planar != 1 && d.planar != 2) return false;
     l.pixelBits = 0;
     for (unsigned s = 0; s < spp; ++s) {
@@ -65,7 +72,18 @@ bool chooseLayout(const TiffDirectory& d, Layout& l) {
     switch (d.photometric) {
     case kWhiteIsZero:
     case kBlackIsZero:
-        l.invert = d.photometric == kWhiteIsZero && !isFax(d.compression);
+        // Fax codes name the colours of the paper: a BlackIsZero fax file holds its white
+        // runs as zero bits, which are black. Modified Huffman keeps white as white for both
+        // values, as such files have always been read here.
+        l.invert = isFax(d.compression) ? d.photometric == kBlackIsZero && d.compression != kHuffman
+                                        : d.photometric == kWhiteIsZero;
+        if (spp == 1 && b == 2) {
+            // Four levels, held as indices of a 4-bit picture; the table gives the levels.
+            l.depth = 4;
+            l.copy = Copy::Indices;
+            l.invert = false;
+            return true;
+        }
         if (spp == 1 && (b == 1 || b == 4 || b == 8)) {
             l.depth = b;
             l.copy = Copy::Direct;
@@ -211,8 +229,8 @@ bool decodeSegment(const TiffDirectory& d, const std::uint8_t* data, std::size_t
         const auto coding = d.compression == kHuffman  ? tiff::FaxCoding::ModifiedHuffman
                             : d.compression == kGroup3 ? tiff::FaxCoding::Group3
                                                        : tiff::FaxCoding::Group4;
-        tiff::DecodeFax(data, size, coding, (d.t4Options & 1) != 0, width, rows, out.data(),
-                        rowBytes);
+        tiff::DecodeFax(data, size, coding, (d.t4Options & 1) != 0, (d.t4Options & 4) != 0, width,
+                        rows, out.data(), rowBytes);
         return true;
     }
     default:
@@ -261,8 +279,17 @@ void readColourMap(const TiffFile& f, const TiffDirectory& d, const Layout& l,
         out.setColour(i, component(i), component(entries + i), component(2 * entries + i));
 }
 
-void setGreyRamp(const Layout& l, PictureBuilder& out) {
+void setGreyRamp(const TiffDirectory& d, const Layout& l, PictureBuilder& out) {
     if (l.depth == 1) return;
+    if (l.pixelBits == 2) {
+        out.clearColours(4);
+        for (unsigned i = 0; i < 4; ++i) {
+            const auto v =
+                static_cast<std::uint8_t>(d.photometric == kWhiteIsZero ? 255 - 85 * i : 85 * i);
+            out.setColour(i, v, v, v);
+        }
+        return;
+    }
     const unsigned step = 256u >> l.depth;
     for (unsigned i = 0; i < out.colourCount(); ++i) {
         const auto v = static_cast<std::uint8_t>(i * std::max(step, 1u));
@@ -342,7 +369,7 @@ HGLOBAL ReadTiff(const std::uint8_t* data, std::size_t size) {
     if (d.photometric == kPalette)
         readColourMap(file, d, l, out);
     else if (l.depth <= 8)
-        setGreyRamp(l, out);
+        setGreyRamp(d, l, out);
 
     std::vector<std::uint8_t> segment, raw;
     for (unsigned plane = 0; plane < l.planesRead; ++plane) {
@@ -367,6 +394,7 @@ HGLOBAL ReadTiff(const std::uint8_t* data, std::size_t size) {
             if (!decodeSegment(d, source, static_cast<std::size_t>(count), segmentWidth, rows,
                                rowBytes, segment))
                 return 0;
+            ReleaseInput(data + offset, static_cast<std::size_t>(count));
             const std::uint32_t visible = std::min(segmentWidth, width - sx);
             for (std::uint32_t r = 0; r < rows && sy + r < height; ++r) {
                 std::uint8_t* row = segment.data() + r * rowBytes;
@@ -378,8 +406,13 @@ HGLOBAL ReadTiff(const std::uint8_t* data, std::size_t size) {
     if (l.invert)
         for (std::uint8_t *p = out.bits(), *end = p + out.bitsSize(); p != end; ++p)
             *p = static_cast<std::uint8_t>(~*p);
-    out.setResolution(perMetre(d.xResolution, d.resolutionUnit),
-                      perMetre(d.yResolution, d.resolutionUnit));
+    if (!ApplyOrientation(out, d.orientation)) return 0;
+    const std::int32_t xPerMetre = perMetre(d.xResolution, d.resolutionUnit);
+    const std::int32_t yPerMetre = perMetre(d.yResolution, d.resolutionUnit);
+    if (d.orientation >= 5 && d.orientation <= 8)
+        out.setResolution(yPerMetre, xPerMetre); // columns became rows
+    else
+        out.setResolution(xPerMetre, yPerMetre);
     return out.release();
 }
 

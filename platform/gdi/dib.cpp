@@ -2,6 +2,9 @@
 // reading device bitmaps back, with palette-index colour tables, run-length encoded bits and the
 // emulated screen depths.
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -245,6 +248,7 @@ int transfer(HDC hdc, int x, int y, int width, int height, DibReader& dib, int s
     BYTE code = rop3Code(rop);
     ScreenReduction reduce(*d.dc);
     QImage* target = d.surface.image;
+    const bool oneToOne = absW == aw && !mirrorX;
     if (code == 0xCC && !d.surface.mono && !reduce.active() && columnsInside && dib.trueColour()) {
         // The common case of pictures on screen: copied straight into the clipped rows.
         for (int j = visible.top(); j <= visible.bottom(); ++j) {
@@ -256,6 +260,14 @@ int transfer(HDC hdc, int x, int y, int width, int height, DibReader& dib, int s
             auto* line = reinterpret_cast<QRgb*>(target->scanLine(j));
             clippedRow(d.surface, visible.left(), visible.right() + 1, j, [&](int a, int b) {
                 const int* col = columns.data() + (a - visible.left());
+                if (oneToOne) {
+                    // Unscaled: the source pixels follow one another.
+                    const BYTE* p = r + 3 * static_cast<std::size_t>(*col);
+                    for (int px = a; px < b; ++px, p += 3)
+                        line[px] = 0xFF000000u | (static_cast<QRgb>(p[2]) << 16) |
+                                   (static_cast<QRgb>(p[1]) << 8) | p[0];
+                    return;
+                }
                 for (int px = a; px < b; ++px, ++col) {
                     const BYTE* p = r + 3 * static_cast<std::size_t>(*col);
                     line[px] = 0xFF000000u | (static_cast<QRgb>(p[2]) << 16) |
@@ -509,10 +521,46 @@ BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, i
         // Where the source has the key colour the mask keeps the destination.
         clippedRow(d.surface, visible.left(), visible.right() + 1, j, [&](int a, int b) {
             if (same && !mono) {
-                // One to one: a select per pixel that the compiler can vectorise.
+                // One to one, in pieces of 16 pixels: a piece without the key is copied, one of
+                // the key only is left alone, and only mixed pieces take a select per pixel.
                 const QRgb* in = src + origin.x() + (a - area.left());
                 QRgb* out = line + a;
-                for (int n = 0; n < b - a; ++n) {
+                const int count = b - a;
+                int n = 0;
+#if defined(__SSE2__)
+                const __m128i keys = _mm_set1_epi32(static_cast<int>(key));
+                const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+                for (; n + 4 <= count; n += 4) {
+                    const __m128i p = _mm_or_si128(
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + n)), opaque);
+                    const __m128i isKey = _mm_cmpeq_epi32(p, keys);
+                    const int mask = _mm_movemask_epi8(isKey);
+                    auto* to = reinterpret_cast<__m128i*>(out + n);
+                    if (mask == 0xFFFF) continue;
+                    if (mask != 0)
+                        _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(isKey, _mm_loadu_si128(to)),
+                                                          _mm_andnot_si128(isKey, p)));
+                    else
+                        _mm_storeu_si128(to, p);
+                }
+#else
+                for (; n + 16 <= count; n += 16) {
+                    unsigned keys = 0;
+                    for (int i = 0; i < 16; ++i)
+                        keys += (in[n + i] | 0xFF000000u) == key;
+                    if (keys == 16) continue;
+                    if (keys == 0) {
+                        for (int i = 0; i < 16; ++i)
+                            out[n + i] = in[n + i] | 0xFF000000u;
+                        continue;
+                    }
+                    for (int i = 0; i < 16; ++i) {
+                        QRgb p = in[n + i] | 0xFF000000u;
+                        out[n + i] = p == key ? out[n + i] : p;
+                    }
+                }
+#endif
+                for (; n < count; ++n) {
                     QRgb p = in[n] | 0xFF000000u;
                     out[n] = p == key ? out[n] : p;
                 }

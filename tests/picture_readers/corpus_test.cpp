@@ -98,6 +98,8 @@ const CorpusCase kCases[] = {
     {"iff/kimageformats/ps_testcard_rgb_amiga.iff", "iff/kimageformats/ps_testcard_rgb_amiga.png",
      24},
     {"iff/kimageformats/flag_ham6.iff", "iff/kimageformats/flag_ham6.png", 24},
+    {"iff/kimageformats/testcard_pbm.iff", "iff/kimageformats/testcard_pbm.png", 8},
+    {"iff/kimageformats/ocs_pchg_amiga_64cl.iff", "iff/kimageformats/ocs_pchg_amiga_64cl.png", 24},
     {"tiff/libtiff/minisblack-1c-8b.tiff", "tiff/libtiff/minisblack-1c-8b.pgm", 8},
     {"tiff/libtiff/miniswhite-1c-1b.tiff", "tiff/libtiff/miniswhite-1c-1b.pbm", 1},
     {"tiff/libtiff/rgb-3c-8b.tiff", "tiff/libtiff/rgb-3c-8b.ppm", 24},
@@ -160,49 +162,18 @@ TEST_P(CorpusPicture, DecodesToTheReferencePixels) {
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusPicture, testing::ValuesIn(kCases));
 
 // Files the reader must refuse (result 1) without harm: damaged bitmaps, real icon files
-// (an icon directory is no bitmap header) and the chunky PBM variant of IFF.
+// (an icon directory is no bitmap header).
 TEST(CorpusRefusals, DamagedAndForeignFilesAreRefused) {
-    const char* const kRefused[] = {"bmp/bmpsuite/b/shortfile.bmp",
-                                    "bmp/bmpsuite/b/badbitcount.bmp",
-                                    "ico/pillow/black_and_white.ico",
-                                    "ico/pillow/hopper.ico",
-                                    "ico/pillow/python.ico",
-                                    "ico/image-rs/smile.ico",
-                                    "ico/image-rs/bmp-24bpp-mask.ico",
-                                    "ico/image-rs/png-32bpp-alpha.ico",
-                                    "iff/kimageformats/testcard_pbm.iff"};
+    const char* const kRefused[] = {
+        "bmp/bmpsuite/b/shortfile.bmp",    "bmp/bmpsuite/b/badbitcount.bmp",
+        "ico/pillow/black_and_white.ico",  "ico/pillow/hopper.ico",
+        "ico/pillow/python.ico",           "ico/image-rs/smile.ico",
+        "ico/image-rs/bmp-24bpp-mask.ico", "ico/image-rs/png-32bpp-alpha.ico"};
     if (!fs::exists(kCorpus)) GTEST_SKIP() << "corpus missing: " << kCorpus;
     for (const char* file : kRefused) {
         const std::string path = kCorpus + "/" + file;
         if (!fs::exists(path)) continue;
         EXPECT_EQ(ReadRasterFile(path.c_str()), kRasterUnreadable) << file;
-    }
-}
-
-// A picture whose reference applies colour changes per line (which the reader does not) still
-// decodes at its size, with the 64 colours of extra-half-brite: the upper 32 at half the
-// brightness of the lower.
-TEST(CorpusRefusals, ExtraHalfBriteIffHasHalfBrightUpperColours) {
-    const std::string path = kCorpus + "/iff/kimageformats/ocs_pchg_amiga_64cl.iff";
-    if (!fs::exists(path)) GTEST_SKIP() << "corpus file missing: " << path;
-    const WORD result = ReadRasterFile(path.c_str());
-    ASSERT_GT(result, kRasterUnreadable);
-    int width = 0, height = 0;
-    ASSERT_TRUE(DibSize(result, &width, &height));
-    EXPECT_EQ(DibDepth(result), 8);
-    bool someColour = false;
-    for (int i = 0; i < 32; ++i) {
-        const std::uint32_t low = TableColour(result, i), high = TableColour(result, 32 + i);
-        EXPECT_EQ(high, (low >> 1) & 0x7F7F7F) << "entry " << i;
-        someColour = someColour || low != 0;
-    }
-    EXPECT_TRUE(someColour);
-    GlobalFree(result);
-    if (PilAvailable()) {
-        const auto expected = DecodeWithPil(kCorpus + "/iff/kimageformats/ocs_pchg_amiga_64cl.png");
-        ASSERT_TRUE(expected.has_value());
-        EXPECT_EQ(width, expected->width);
-        EXPECT_EQ(height, expected->height);
     }
 }
 

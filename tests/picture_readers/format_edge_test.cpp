@@ -13,6 +13,7 @@ namespace {
 
 using namespace picture_test;
 using picture_fixtures::Bytes;
+using picture_fixtures::InfoDib;
 
 // Frees the block at the end of a test.
 struct Picture {
@@ -44,29 +45,6 @@ void be32(Bytes& b, std::uint32_t v) {
 }
 
 // --- Windows bitmaps -------------------------------------------------------------------------
-
-// A bare DIB with a 40-byte header: width × height at `depth`, `compression`, optional masks,
-// a colour table of `colours` entries (i, i, i) and the given bits.
-Bytes InfoDib(int width, int height, int depth, std::uint32_t compression, const Bytes& bits,
-              unsigned colours = 0, std::initializer_list<std::uint32_t> masks = {}) {
-    Bytes b;
-    le32(b, 40);
-    le32(b, static_cast<std::uint32_t>(width));
-    le32(b, static_cast<std::uint32_t>(height));
-    le16(b, 1);
-    le16(b, static_cast<unsigned>(depth));
-    le32(b, compression);
-    le32(b, 0);
-    le32(b, 0), le32(b, 0);
-    le32(b, colours);
-    le32(b, 0);
-    for (std::uint32_t m : masks)
-        le32(b, m);
-    for (unsigned i = 0; i < colours; ++i)
-        b.insert(b.end(), {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i), 0});
-    b.insert(b.end(), bits.begin(), bits.end());
-    return b;
-}
 
 Bytes WithFileHeader(const Bytes& dib, std::uint32_t bitsOffsetInDib) {
     Bytes b = {'B', 'M'};

@@ -62,7 +62,8 @@ TEST_F(InsertPicture, APictureBecomesABitmapObjectOfTheDefaultSize) {
     EXPECT_EQ(request.title, "Bild einfügen");
     ASSERT_GE(request.filters.size(), 2u);
     EXPECT_EQ(request.filters[0].name, "Bilder");
-    EXPECT_EQ(request.filters[0].pattern, "*.tif;*.bmp;*.rle;*.dib;*.pcx;*.gif;*.tga;*.iff;");
+    EXPECT_EQ(request.filters[0].pattern,
+              "*.tif;*.bmp;*.rle;*.dib;*.pcx;*.gif;*.tga;*.iff;*.png;*.jpg;*.jpeg;*.webp;");
     ASSERT_EQ(objects(), before + 1);
     const BYTE* record = lastObject();
     EXPECT_EQ(obj::type(record), 409);

@@ -1,6 +1,7 @@
 #include "picture_fixtures.h"
 
 #include <algorithm>
+#include <string>
 
 namespace picture_fixtures {
 namespace {
@@ -228,6 +229,89 @@ Bytes Pcx(int version, int bits, int planes, int width, int height, int lineByte
         out.insert(out.end(), palette768.begin(), palette768.end());
     }
     return out;
+}
+
+namespace {
+void putBe(Bytes& out, std::uint32_t v, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i)
+        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+} // namespace
+
+Bytes InfoDib(int width, int height, int depth, std::uint32_t compression, const Bytes& bits,
+              unsigned colours, std::initializer_list<std::uint32_t> masks) {
+    Bytes b;
+    auto le32 = [&](std::uint32_t v) {
+        putLe16(b, v & 0xFFFF);
+        putLe16(b, v >> 16);
+    };
+    le32(40);
+    le32(static_cast<std::uint32_t>(width));
+    le32(static_cast<std::uint32_t>(height));
+    putLe16(b, 1);
+    putLe16(b, static_cast<unsigned>(depth));
+    le32(compression);
+    le32(0);
+    le32(0), le32(0);
+    le32(colours);
+    le32(0);
+    for (std::uint32_t m : masks)
+        le32(m);
+    for (unsigned i = 0; i < colours; ++i)
+        b.insert(b.end(), {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i), 0});
+    b.insert(b.end(), bits.begin(), bits.end());
+    return b;
+}
+
+Bytes IffChunk(const char* tag, const Bytes& data) {
+    Bytes out(tag, tag + 4);
+    putBe(out, static_cast<std::uint32_t>(data.size()), 4);
+    out.insert(out.end(), data.begin(), data.end());
+    if (data.size() % 2 != 0) out.push_back(0);
+    return out;
+}
+
+Bytes Iff(const char* form, int width, int planes, const std::vector<Bytes>& rows,
+          const Bytes& cmap, std::uint32_t viewModes, const Bytes& extra) {
+    const int height = static_cast<int>(rows.size());
+    Bytes header;
+    putBe(header, static_cast<std::uint32_t>(width), 2);
+    putBe(header, static_cast<std::uint32_t>(height), 2);
+    putBe(header, 0, 4);                                                       // x, y
+    header.insert(header.end(), {static_cast<std::uint8_t>(planes), 0, 0, 0}); // no mask, raw
+    putBe(header, 0, 2);                                                       // transparent
+    header.insert(header.end(), {1, 1});                                       // aspect
+    putBe(header, static_cast<std::uint32_t>(width), 2);
+    putBe(header, static_cast<std::uint32_t>(height), 2);
+    const bool chunky = std::string(form) == "PBM ";
+    Bytes body;
+    for (const Bytes& row : rows) {
+        if (chunky) {
+            body.insert(body.end(), row.begin(), row.end());
+            if (row.size() % 2 != 0) body.push_back(0);
+            continue;
+        }
+        const std::size_t planeBytes = 2 * ((static_cast<std::size_t>(width) + 15) / 16);
+        for (int k = 0; k < planes; ++k) {
+            Bytes plane(planeBytes, 0);
+            for (std::size_t x = 0; x < row.size(); ++x)
+                if ((row[x] >> k) & 1) plane[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+            body.insert(body.end(), plane.begin(), plane.end());
+        }
+    }
+    Bytes contents(form, form + 4);
+    for (const Bytes& chunk : {IffChunk("BMHD", header), IffChunk("CMAP", cmap)})
+        contents.insert(contents.end(), chunk.begin(), chunk.end());
+    if (viewModes != 0) {
+        Bytes camg;
+        putBe(camg, viewModes, 4);
+        const Bytes chunk = IffChunk("CAMG", camg);
+        contents.insert(contents.end(), chunk.begin(), chunk.end());
+    }
+    contents.insert(contents.end(), extra.begin(), extra.end());
+    const Bytes bodyChunk = IffChunk("BODY", body);
+    contents.insert(contents.end(), bodyChunk.begin(), bodyChunk.end());
+    return IffChunk("FORM", contents);
 }
 
 } // namespace picture_fixtures

@@ -50,4 +50,17 @@ private:
 Bytes Pcx(int version, int bits, int planes, int width, int height, int lineBytes,
           const std::vector<Bytes>& lines, const Bytes& palette768 = {});
 
+// A bare DIB with a 40-byte header: width × height at `depth`, `compression`, optional masks,
+// a colour table of `colours` entries (i, i, i) and the given bits.
+Bytes InfoDib(int width, int height, int depth, std::uint32_t compression, const Bytes& bits,
+              unsigned colours = 0, std::initializer_list<std::uint32_t> masks = {});
+
+// IFF: one chunk (tag, 32-bit big-endian length, data, pad byte for odd lengths).
+Bytes IffChunk(const char* tag, const Bytes& data);
+// A FORM of type `form` ("ILBM" bit planes, or "PBM " one byte a pixel) with BMHD, CMAP
+// (red, green, blue triples), CAMG when `viewModes` is not 0, the `extra` chunks and an
+// uncompressed BODY of the rows of pixel values, each plane row padded to 16 bits.
+Bytes Iff(const char* form, int width, int planes, const std::vector<Bytes>& rows,
+          const Bytes& cmap, std::uint32_t viewModes = 0, const Bytes& extra = {});
+
 } // namespace picture_fixtures

@@ -118,7 +118,8 @@ std::optional<RgbPicture> ReadNetpbm(const std::string& path) {
     p.height = number();
     const int max = kind == '4' ? 1 : number();
     ++pos; // the single blank before the pixels
-    if (max != 1 && max != 255) return std::nullopt;
+    // Grey and colour files of other maximum values (even 1) are not read here.
+    if (kind == '4' ? max != 1 : max != 255) return std::nullopt;
     const std::size_t pixels = std::size_t(p.width) * p.height;
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
@@ -191,6 +192,42 @@ std::optional<RgbPicture> DecodeWithPil(const std::string& path) {
     p.rgb.assign(out.begin() + newline + 1, out.end());
     if (p.rgb.size() != std::size_t(p.width) * p.height * 3) return std::nullopt;
     return p;
+}
+
+bool ToolAvailable(const std::string& name) {
+    return Run("command -v '" + name + "' >/dev/null 2>&1");
+}
+
+std::string ScratchDir() {
+    // Kept in a plain buffer so that the removal at exit does not outlive it.
+    static char dir[] = "/tmp/quillset-picture-XXXXXX";
+    static const bool made = [] {
+        if (mkdtemp(dir) == nullptr) return false;
+        std::atexit([] { Run(std::string("rm -rf '") + dir + "'"); });
+        return true;
+    }();
+    return made ? dir : "/tmp";
+}
+
+bool Run(const std::string& command) {
+    return std::system(command.c_str()) == 0;
+}
+
+std::optional<RgbPicture> DecodeWithCommand(const std::string& command,
+                                            const std::string& pnmPath) {
+    if (!Run("(" + command + ") 2>/dev/null")) return std::nullopt;
+    if (auto picture = ReadNetpbm(pnmPath)) return picture;
+    const std::string deep = pnmPath + ".255";
+    if (!Run("pamdepth 255 '" + pnmPath + "' 2>/dev/null | pamtopnm > '" + deep + "' 2>/dev/null"))
+        return std::nullopt;
+    return ReadNetpbm(deep);
+}
+
+bool RunPil(const std::string& program) {
+    if (!PilAvailable()) return false;
+    const std::string path = ScratchDir() + "/program.py";
+    std::ofstream(path) << program;
+    return Run(std::string(pilPython()) + " '" + path + "'");
 }
 
 std::size_t DifferentPixels(const RgbPicture& a, const RgbPicture& b) {

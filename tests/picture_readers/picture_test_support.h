@@ -37,6 +37,19 @@ std::optional<RgbPicture> ReadNetpbm(const std::string& path);
 std::optional<RgbPicture> DecodeWithPil(const std::string& path);
 bool PilAvailable();
 
+// Whether a command of the reference tools (ImageMagick's convert, libtiff's tiffcp, netpbm's
+// programs) is on the path.
+bool ToolAvailable(const std::string& name);
+// A folder of its own for the files one test makes (removed with the test's process).
+std::string ScratchDir();
+// Runs a shell command; true when it exits with status 0.
+bool Run(const std::string& command);
+// The picture a shell command writes to `pnmPath` as a netpbm file of any maximum value
+// (brought to 255 with netpbm's pamdepth where needed); nothing when the command fails.
+std::optional<RgbPicture> DecodeWithCommand(const std::string& command, const std::string& pnmPath);
+// Runs a Python program with the imaging library; false when it fails or is unavailable.
+bool RunPil(const std::string& program);
+
 // Number of pixels that differ.
 std::size_t DifferentPixels(const RgbPicture& a, const RgbPicture& b);
 // True when the two pictures are the same up to their colours: every colour of `a` stands for
