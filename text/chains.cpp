@@ -1,16 +1,21 @@
 #include "text/chains.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "document/document.h"
+#include "document/page_file.h"
 #include "document/pages.h"
 #include "document/records.h"
 #include "foundation/blocks.h"
 #include "foundation/units.h"
+#include "platform/dialogs/messagebox.h"
 #include "platform/kernel/global_memory.h"
+#include "platform/user/resources.h"
 #include "platform/user/update.h"
 #include "text/editing.h"
 #include "text/layout.h"
@@ -22,6 +27,8 @@ namespace text {
 namespace {
 
 constexpr UINT kFlowsToPageString = 117; // "fließt Seite: %ld"
+constexpr UINT kChainCutMessage = 52;
+constexpr UINT kCaptionString = 1;
 constexpr int kCornerPixels = 18;
 constexpr int kResizeMargin = 3;
 
@@ -220,37 +227,116 @@ void settleBox(BYTE* r, LONG page) {
     MarkPageChanged(page);
 }
 
-// Text of B flows back into A when A has room; B is then empty. True when B had text. A caret
-// that was carried into B comes back with its text.
-bool flowBack(HGLOBAL a, HGLOBAL b, LONG bId, CaretMove& caret, LONG aId, LONG aPage) {
-    if (TextLength(b) == 0) return false;
-    HGLOBAL chars = 0, runs = 0;
-    ExtractText(b, &chars, &runs);
-    const std::string text = charsOf(chars);
-    FreeBlock(chars);
-    if (!runs && !text.empty()) return false; // out of memory: the text stays where it is
-    SetSelection(b, 0, TextLength(b));
-    ReplaceSelection(b, "", 0, kReplaceQuiet);
-    if (TextLength(b) != 0) {
-        FreeBlock(runs);
-        return false;
+// The end of `count` paragraphs of B's text from `from`: the position of the CR that ends the
+// last of them (its CR LF stays behind), or the end of the text. `from` is 0 or the CR that
+// ended the paragraphs taken before.
+LONG paragraphsEnd(HGLOBAL b, LONG from, int count) {
+    ActivateText(b);
+    const TextState& t = ActiveText();
+    LONG p = from == 0 ? 0 : from + 2;
+    for (int i = 0; i < count && p < t.length; ++i) {
+        const void* cr = std::memchr(t.charPtr + p, kCR, static_cast<std::size_t>(t.length - p));
+        if (!cr) return t.length;
+        const LONG at = static_cast<LONG>(static_cast<const BYTE*>(cr) - t.charPtr);
+        if (i + 1 == count) return at;
+        p = at + 2;
     }
+    return std::min(p, t.length);
+}
+
+// Copies B's text [from, to) with its styles to the end of A. False when memory runs out.
+bool appendFrom(HGLOBAL a, HGLOBAL b, LONG from, LONG to) {
+    if (to <= from) return true;
+    ActivateText(b);
+    const std::string chars(reinterpret_cast<const char*>(ActiveText().charPtr) + from,
+                            static_cast<std::size_t>(to - from));
+    HGLOBAL runs = BuildRunList(from, to);
+    if (!runs) return false;
+    insertAt(a, TextLength(a), chars, runs);
+    FreeBlock(runs);
+    return true;
+}
+
+enum class Pull { kNothing, kUnchanged, kMoved };
+
+// A has room: the lines at the start of B that fit into A move up, and nothing else. B's
+// paragraphs are copied to the end of A, one and then twice as many each round, until A
+// overflows or B has no more; what does not fit goes back to the start of B. Each paragraph
+// that reaches A is whole, so A's lines come out as they would with all of B's text appended,
+// and A ends where it would: only B's first lines cross the boundary. kNothing when B had no
+// text; kUnchanged when no line of B fits (B is left untouched).
+Pull pullBack(HGLOBAL a, HGLOBAL b, LONG height, LONG aId, LONG aPage, LONG bId, LONG bPage,
+              CaretMove& caret) {
+    const LONG lengthB = TextLength(b);
+    if (lengthB == 0) return Pull::kNothing;
     LONG anchor = 0, end = 0;
     GetSelection(a, &anchor, &end);
-    TextBoxRecord box = boxOf(a);
-    if (box.cutAtBreak == kCR) {
-        insertBreakAt(a, TextLength(a));
-        box = boxOf(a);
+    const TextBoxRecord before = boxOf(a);
+    const LONG lengthA = TextLength(a);
+    if (before.cutAtBreak == kCR) {
+        insertBreakAt(a, lengthA);
+        TextBoxRecord box = boxOf(a);
         box.cutAtBreak = 0;
         setBox(a, box);
     }
     const LONG joined = TextLength(a);
-    insertAt(a, joined, text, runs);
-    FreeBlock(runs);
+    if (joined == 0) {
+        // An empty box taking text takes the next box's first-line indent and tab stops too.
+        ActivateText(b);
+        const std::int16_t indent = ActiveText().firstIndent;
+        WORD tabs[kTabStops];
+        std::copy(std::begin(ActiveText().tabs), std::end(ActiveText().tabs), tabs);
+        SetTabs(a, indent, tabs);
+    }
+    LONG taken = 0;
+    bool overflows = false;
+    for (int count = 1; !overflows && taken < lengthB; count *= 2) {
+        const LONG upTo = paragraphsEnd(b, taken, count);
+        if (!appendFrom(a, b, taken, upTo)) {
+            // Out of memory: the text stays where it was.
+            SetSelection(a, lengthA, TextLength(a));
+            ReplaceSelection(a, "", 0, kReplaceQuiet);
+            setBox(a, before);
+            SetSelection(a, anchor, end);
+            return Pull::kUnchanged;
+        }
+        taken = upTo;
+        ActivateText(a);
+        LONG cut = 0, rest = 0;
+        overflows = findCutPosition(height, cut, rest);
+    }
     SetSelection(a, anchor, end);
-    if (caret.offset >= 0 && caret.boxId == bId)
-        caret = CaretMove{aId, aPage, joined + caret.offset, true};
-    return true;
+    HGLOBAL chars = 0, runs = 0;
+    LONG rest = height;
+    const bool cut = CutOverflow(a, &rest, &chars, &runs);
+    if (!cut && taken < lengthB) {
+        // A cut that could not be made (a refused deletion): everything stays where it was.
+        SetSelection(a, lengthA, TextLength(a));
+        ReplaceSelection(a, "", 0, kReplaceQuiet);
+        setBox(a, before);
+        SetSelection(a, anchor, end);
+        return Pull::kUnchanged;
+    }
+    const LONG cutStart = cut ? TextLength(a) + (boxOf(a).cutAtBreak == kCR ? 2 : 0) : -1;
+    const bool moved = !cut || cutStart != joined;
+    if (moved) {
+        // B's start [0, taken) is now in A; what came back goes in its place.
+        SetSelection(b, 0, taken);
+        const std::string back = charsOf(chars);
+        ReplaceSelection(b, back.c_str(), back.empty() ? 0 : runs, kReplaceQuiet);
+    }
+    FreeBlock(chars);
+    FreeBlock(runs);
+    if (caret.offset >= 0 && moved) {
+        if (caret.boxId == bId) {
+            const LONG inA = joined + caret.offset;
+            caret = cut && inA >= cutStart ? CaretMove{bId, bPage, inA - cutStart, true}
+                                           : CaretMove{aId, aPage, inA, true};
+        } else if (caret.boxId == aId && cut && caret.offset >= cutStart) {
+            caret = CaretMove{bId, bPage, caret.offset - cutStart, true};
+        }
+    }
+    return moved ? Pull::kMoved : Pull::kUnchanged;
 }
 
 // A's overflow goes to the start of B. True when something was cut.
@@ -278,6 +364,7 @@ struct Step {
     bool goOn = false;
     LONG nextId = 0;
     LONG nextPage = 0;
+    bool linkGone = false; // the next box exists nowhere in the document: the link was cleared
 };
 
 void clearNext(HGLOBAL state, LONG page) {
@@ -302,20 +389,24 @@ Step flowStep(BYTE* ra, LONG page, const std::vector<LONG>& visited, CaretMove& 
     if (contains(visited, next) || !FindLinkedBox(next, true, page, found) ||
         !isTextBox(found.record)) {
         clearNext(a, page);
-        return {};
+        Step end;
+        end.linkGone = !contains(visited, next);
+        return end;
     }
     const HGLOBAL b = obj::dataHandle(found.record);
     syncToBounds(found.record, found.page);
     bool changed = false;
     if (needed <= height) {
+        const Pull pull = pullBack(a, b, height, obj::id(ra), page, next, found.page, caret);
         // An empty next box passes the question on, so that text behind it comes forward.
-        if (!flowBack(a, b, next, caret, obj::id(ra), page))
-            return boxOf(b).nextBox ? Step{true, next, found.page} : Step{};
-        changed = true;
+        if (pull == Pull::kNothing) return boxOf(b).nextBox ? Step{true, next, found.page} : Step{};
+        changed = pull == Pull::kMoved;
+    } else {
+        changed = flowOn(a, b, height, obj::id(ra), caret, next, found.page);
     }
-    if (flowOn(a, b, height, obj::id(ra), caret, next, found.page)) changed = true;
     if (!fixed) neededHeight(a, false);
-    if (!changed && !isCurrent(found.page)) return {};
+    // B keeps its text where it began: every box after it holds what it held before.
+    if (!changed) return {};
     MarkPageChanged(page);
     MarkPageChanged(found.page);
     if (isCurrent(page)) invalidateDocRect(obj::bounds(ra), 0);
@@ -422,6 +513,63 @@ std::vector<LONG> chainIds(LONG id, LONG page) {
 
 void unlinkOnPage(BYTE* record, LONG page);
 
+bool lookOnPage(LONG id, LONG page, LinkedBox& out) {
+    HGLOBAL objects = 0;
+    if (isCurrent(page)) {
+        objects = Doc().currentPage.objects;
+    } else {
+        PageRecord p;
+        if (FindPage(page, p) != 0) objects = p.objects;
+    }
+    if (BYTE* r = boxIn(objects, id); isTextBox(r)) {
+        out = LinkedBox{r, page};
+        return true;
+    }
+    return false;
+}
+
+// The pages of the document of the same kind as `fromPage` (ordinary or master pages) that
+// lie further than the nearest ones searched first: those in the link's direction, nearest
+// first, then those on the other side.
+std::vector<LONG> farPages(LONG fromPage, bool forward) {
+    std::vector<LONG> all;
+    ForEachPageRecord(
+        [](PageRecord& p, void* context) {
+            static_cast<std::vector<LONG>*>(context)->push_back(p.number);
+            return false;
+        },
+        &all);
+    const LONG step = stepPage(fromPage, forward) - fromPage;
+    std::vector<LONG> ahead, behind;
+    for (LONG p : all) {
+        if (p == 0 || (p < 0) != (fromPage < 0)) continue;
+        const LONG distance = (p - fromPage) * step;
+        if (distance > kLinkSearchPages) ahead.push_back(p);
+        else if (distance < 0) behind.push_back(p);
+    }
+    const auto nearest = [fromPage](LONG x, LONG y) {
+        return std::abs(x - fromPage) < std::abs(y - fromPage);
+    };
+    for (std::vector<LONG>* v : {&ahead, &behind}) {
+        std::sort(v->begin(), v->end(), nearest);
+        v->erase(std::unique(v->begin(), v->end()), v->end());
+    }
+    ahead.insert(ahead.end(), behind.begin(), behind.end());
+    return ahead;
+}
+
+// A link of the pass led to a box that exists nowhere in the document; it was cleared and the
+// text stays in the box before the cut, which now ends the chain. The user hears of it once.
+void reportCutChain(LONG page) {
+    char format[256] = {};
+    char caption[64] = {};
+    LoadString(0, kChainCutMessage, format, sizeof format);
+    LoadString(0, kCaptionString, caption, sizeof caption);
+    char message[320] = {};
+    std::snprintf(message, sizeof message, format, static_cast<long>(page));
+    MessageBox(Doc().viewWindow, message, caption, MB_OK | MB_ICONEXCLAMATION);
+}
+
 // The position p of the first line whose bottom lies below h, and the height above that line,
 // in the active state.
 bool findCutPosition(LONG h, LONG& cut, LONG& rest) {
@@ -473,20 +621,14 @@ bool FindLinkedBox(LONG id, bool forward, LONG fromPage, LinkedBox& out) {
     if (id == 0) return false;
     LONG page = fromPage;
     for (LONG tried = 0; tried <= kLinkSearchPages && page != 0; ++tried) {
-        HGLOBAL objects = 0;
-        if (isCurrent(page)) {
-            objects = Doc().currentPage.objects;
-        } else {
-            PageRecord p;
-            if (FindPage(page, p) != 0) objects = p.objects;
-        }
-        if (BYTE* r = boxIn(objects, id); isTextBox(r)) {
-            out = LinkedBox{r, page};
-            return true;
-        }
+        if (lookOnPage(id, page, out)) return true;
         page = stepPage(page, forward);
         if (page == fromPage) break;
     }
+    // Pages may have been inserted between two linked boxes: the rest of the document is
+    // searched too, so that a chain never falls apart for the distance between its boxes.
+    for (LONG far : farPages(fromPage, forward))
+        if (lookOnPage(id, far, out)) return true;
     return false;
 }
 
@@ -553,11 +695,13 @@ void FlowOverflow(BYTE* record, LONG page) {
     BYTE* last = record;
     LONG lastPage = page;
     bool leftPage = false;
+    bool linkGone = false;
     while (r) {
         visited.push_back(obj::id(r));
         last = r;
         lastPage = page;
         const Step step = flowStep(r, page, visited, caret);
+        linkGone = step.linkGone;
         if (!step.goOn) break;
         LinkedBox b;
         if (!FindLinkedBox(step.nextId, true, step.nextPage, b)) break;
@@ -568,6 +712,7 @@ void FlowOverflow(BYTE* record, LONG page) {
     if (last) settleBox(last, lastPage);
     if (leftPage) ShowStatus(0);
     moveCaret(caret);
+    if (linkGone) reportCutChain(lastPage);
 }
 
 void InvalidateHeightChange(HGLOBAL state, const RECT& old, const RECT& now) {
