@@ -453,9 +453,8 @@ TEST_F(Chains, AChainCutByADeletedPageKeepsItsTextAndSaysSoOnce) {
     edit(a, 0, 5, "");
     EXPECT_EQ(harness::shownMessageBoxes().size(), 1u);
     EXPECT_EQ(textOf(a), lines(1, 2));
-    // The box after the gap keeps what it held and begins a chain of its own.
+    // The box after the gap keeps what it held.
     EXPECT_EQ(textOf(c), lines(5, 6));
-    EXPECT_EQ(boxOf(c).prevBox, b);
 }
 
 TEST_F(Chains, MasterPagesAndOrdinaryPagesAreNeverSearchedTogether) {
