@@ -33,6 +33,7 @@ constexpr int kCornerPixels = 18;
 constexpr int kResizeMargin = 3;
 
 PageSwitcher g_switcher = nullptr;
+int g_passBoxes = 0;
 
 LONG textUnits(LONG documentUnits) {
     return RoundToInt(documentUnits * 0.03);
@@ -339,24 +340,150 @@ Pull pullBack(HGLOBAL a, HGLOBAL b, LONG height, LONG aId, LONG aPage, LONG bId,
     return moved ? Pull::kMoved : Pull::kUnchanged;
 }
 
-// A's overflow goes to the start of B. True when something was cut.
-bool flowOn(HGLOBAL a, HGLOBAL b, LONG height, LONG aId, CaretMove& caret, LONG bId, LONG bPage) {
-    const bool breakBefore = boxOf(a).cutAtBreak == kCR;
-    HGLOBAL chars = 0, runs = 0;
-    LONG rest = height;
-    if (!CutOverflow(a, &rest, &chars, &runs)) return false;
+// Text on its way through a run of empty boxes. When a box overflows into an empty box, the
+// overflow waits here and every following empty box takes only its own share (whole
+// paragraphs until it overflows, the lines that do not fit going back), so a long text poured
+// into a chain is laid out about once instead of being handed whole from box to box.
+// [taken, length) of `state` has not found its box yet; the box being filled began at
+// `boxStart`.
+struct Transit {
+    HGLOBAL state = 0;
+    LONG taken = 0;
+    LONG boxStart = 0;
+    bool boxSettings = false; // the text carries the first-line indent and tab stops of its box
+};
+
+void endTransit(Transit& t) {
+    if (t.state) DestroyText(t.state);
+    t = {};
+}
+
+LONG transitRest(const Transit& t) {
+    return t.state ? TextLength(t.state) - t.taken : 0;
+}
+
+bool startTransit(Transit& t, HGLOBAL chars, HGLOBAL runs) {
     const std::string text = charsOf(chars);
-    FreeBlock(chars);
-    const LONG before = TextLength(b);
-    if (breakBefore) insertBreakAt(b, 0);
-    insertAt(b, 0, text, runs);
+    if (text.empty() || !runs) return false;
+    const HGLOBAL state = CreateText(0, RECT{0, 0, 1, 1}, 1, 1);
+    if (!state) return false;
+    ReplaceSelection(state, text.c_str(), runs, kReplaceQuiet);
+    if (TextLength(state) != static_cast<LONG>(text.size())) {
+        DestroyText(state);
+        return false;
+    }
+    t = Transit{state, 0, 0, false};
+    for (BYTE* item = ChainFirst(runs); item; item = ChainNext(item))
+        if (ChainItemLength(item) != kRunItemBytes) t.boxSettings = true;
+    return true;
+}
+
+// The box settings of a transit's own making are not the text's: only runs go with its text.
+void keepRunsOnly(HGLOBAL& runs) {
+    for (BYTE* item = ChainFirst(runs); item;) {
+        if (ChainItemLength(item) == kRunItemBytes) {
+            item = ChainNext(item);
+            continue;
+        }
+        ChainRemove(runs, item);
+        item = ChainFirst(runs);
+    }
+}
+
+// [from, to) of the transit with its styles at `at` in state x. False when memory runs out.
+bool copyFromTransit(const Transit& t, LONG from, LONG to, HGLOBAL x, LONG at) {
+    if (to <= from) return true;
+    ActivateText(t.state);
+    const std::string chars(reinterpret_cast<const char*>(ActiveText().charPtr) + from,
+                            static_cast<std::size_t>(to - from));
+    HGLOBAL runs = BuildRunList(from, to);
+    if (!runs) return false;
+    if (!t.boxSettings) keepRunsOnly(runs);
+    SetSelection(x, at, at);
+    ReplaceSelection(x, chars.c_str(), runs, kReplaceQuiet);
     FreeBlock(runs);
-    const LONG cutStart = TextLength(a) + (boxOf(a).cutAtBreak == kCR ? 2 : 0);
+    return true;
+}
+
+// The rest of the transit goes to `at` in x (the start of a box that holds text, or the end
+// of the last box); the transit is over.
+void flushTransit(Transit& t, HGLOBAL x, LONG at) {
+    if (!t.state) return;
+    const LONG length = TextLength(t.state);
+    if (!copyFromTransit(t, t.taken, length, x, at)) {
+        // Out of memory for the styles: the characters at least are kept.
+        ActivateText(t.state);
+        const std::string chars(reinterpret_cast<const char*>(ActiveText().charPtr) + t.taken,
+                                static_cast<std::size_t>(length - t.taken));
+        SetSelection(x, at, at);
+        ReplaceSelection(x, chars.c_str(), 0, kReplaceQuiet);
+    }
+    endTransit(t);
+}
+
+// The empty box x takes whole paragraphs from the transit, one and then twice as many each
+// round, until it overflows or the transit is empty (which ends it).
+void fillFromTransit(Transit& t, HGLOBAL x, LONG height) {
+    t.boxStart = t.taken;
+    const LONG length = TextLength(t.state);
+    bool overflows = false;
+    for (int count = 1; !overflows && t.taken < length; count *= 2) {
+        const LONG upTo = paragraphsEnd(t.state, t.taken, count);
+        if (!copyFromTransit(t, t.taken, upTo, x, TextLength(x))) return;
+        t.taken = upTo;
+        ActivateText(x);
+        LONG cut = 0, rest = 0;
+        overflows = findCutPosition(height, cut, rest);
+    }
+    if (t.taken >= length) endTransit(t);
+}
+
+// A's overflow goes to the start of B. True when something was cut. Into an empty B that is
+// owed no paragraph break the overflow goes by way of the transit; B takes its share in its
+// own step. A box filled from the transit gives its overflow back to it.
+bool flowOn(HGLOBAL a, HGLOBAL b, LONG height, LONG aId, CaretMove& caret, LONG bId, LONG bPage,
+            Transit& transit) {
+    const bool breakBefore = boxOf(a).cutAtBreak == kCR;
+    const LONG before = TextLength(b);
+    LONG inserted = 0; // characters that now come before B's old text
+    LONG cutStart = 0;
+    if (transit.state) {
+        LONG rest = height;
+        const bool cut = CutOverflow(a, &rest, nullptr, nullptr);
+        if (cut) {
+            cutStart = TextLength(a) + (boxOf(a).cutAtBreak == kCR ? 2 : 0);
+            transit.taken = transit.boxStart + cutStart;
+        } else {
+            cutStart = TextLength(a);
+        }
+        inserted = transitRest(transit);
+        if (before != 0 || breakBefore || !cut) {
+            if (breakBefore) insertBreakAt(b, 0);
+            flushTransit(transit, b, 0);
+            inserted = TextLength(b) - before;
+        }
+        if (!cut && inserted == 0) return false;
+    } else {
+        HGLOBAL chars = 0, runs = 0;
+        LONG rest = height;
+        if (!CutOverflow(a, &rest, &chars, &runs)) return false;
+        cutStart = TextLength(a) + (boxOf(a).cutAtBreak == kCR ? 2 : 0);
+        if (before != 0 || breakBefore || !startTransit(transit, chars, runs)) {
+            const std::string text = charsOf(chars);
+            if (breakBefore) insertBreakAt(b, 0);
+            insertAt(b, 0, text, runs);
+            inserted = TextLength(b) - before;
+        } else {
+            inserted = transitRest(transit);
+        }
+        FreeBlock(chars);
+        FreeBlock(runs);
+    }
     if (caret.offset < 0) return true;
     if (caret.boxId == aId && caret.offset >= cutStart)
         caret = CaretMove{bId, bPage, caret.offset - cutStart, true};
     else if (caret.boxId == bId)
-        caret = CaretMove{bId, bPage, caret.offset + TextLength(b) - before, true};
+        caret = CaretMove{bId, bPage, caret.offset + inserted, true};
     return true;
 }
 
@@ -375,24 +502,31 @@ void clearNext(HGLOBAL state, LONG page) {
 }
 
 // Steps 2 to 6 of a flow pass for box A.
-Step flowStep(BYTE* ra, LONG page, const std::vector<LONG>& visited, CaretMove& caret) {
+Step flowStep(BYTE* ra, LONG page, const std::vector<LONG>& visited, CaretMove& caret,
+              Transit& transit) {
     const RunAroundPageScope scope(page);
     const HGLOBAL a = obj::dataHandle(ra);
     const LONG next = boxOf(a).nextBox;
-    // A box without a follower only settles, which the pass does after the walk.
-    if (next == 0) return {};
+    // A box without a follower only settles, which the pass does after the walk; it holds
+    // whatever text is still on its way.
+    if (next == 0) {
+        flushTransit(transit, a, TextLength(a));
+        return {};
+    }
     syncToBounds(ra, page);
     const bool fixed = (GetOptions(a) & kBoxFixedHeight) != 0;
     const LONG height = boxHeight(ra);
-    const LONG needed = neededHeight(a, fixed);
     LinkedBox found;
     if (contains(visited, next) || !FindLinkedBox(next, true, page, found) ||
         !isTextBox(found.record)) {
         clearNext(a, page);
+        flushTransit(transit, a, TextLength(a));
         Step end;
         end.linkGone = !contains(visited, next);
         return end;
     }
+    if (transit.state) fillFromTransit(transit, a, height);
+    const LONG needed = neededHeight(a, fixed);
     const HGLOBAL b = obj::dataHandle(found.record);
     syncToBounds(found.record, found.page);
     bool changed = false;
@@ -402,7 +536,7 @@ Step flowStep(BYTE* ra, LONG page, const std::vector<LONG>& visited, CaretMove& 
         if (pull == Pull::kNothing) return boxOf(b).nextBox ? Step{true, next, found.page} : Step{};
         changed = pull == Pull::kMoved;
     } else {
-        changed = flowOn(a, b, height, obj::id(ra), caret, next, found.page);
+        changed = flowOn(a, b, height, obj::id(ra), caret, next, found.page, transit);
     }
     if (!fixed) neededHeight(a, false);
     // B keeps its text where it began: every box after it holds what it held before.
@@ -696,11 +830,12 @@ void FlowOverflow(BYTE* record, LONG page) {
     LONG lastPage = page;
     bool leftPage = false;
     bool linkGone = false;
+    Transit transit;
     while (r) {
         visited.push_back(obj::id(r));
         last = r;
         lastPage = page;
-        const Step step = flowStep(r, page, visited, caret);
+        const Step step = flowStep(r, page, visited, caret, transit);
         linkGone = step.linkGone;
         if (!step.goOn) break;
         LinkedBox b;
@@ -709,10 +844,17 @@ void FlowOverflow(BYTE* record, LONG page) {
         page = b.page;
         if (!isCurrent(page)) leftPage = true;
     }
+    // Text still on its way stays in the last box the pass reached.
+    if (last) flushTransit(transit, obj::dataHandle(last), TextLength(obj::dataHandle(last)));
     if (last) settleBox(last, lastPage);
     if (leftPage) ShowStatus(0);
     moveCaret(caret);
+    g_passBoxes = static_cast<int>(visited.size());
     if (linkGone) reportCutChain(lastPage);
+}
+
+int LastFlowPassBoxes() {
+    return g_passBoxes;
 }
 
 void InvalidateHeightChange(HGLOBAL state, const RECT& old, const RECT& now) {

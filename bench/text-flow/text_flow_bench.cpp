@@ -1,6 +1,8 @@
 // A chain of 600 boxes on 300 pages (two boxes a page, 160 x 120 mm each) filled with about
-// 1 MB of German prose: the full flow from the first box through the chain, then the re-flow
-// after one paragraph is inserted on page 1, beside the full layout of the same text in one box.
+// 1 MB of German prose: the full flow from the first box through the chain, the re-flow after
+// one paragraph is inserted on page 1 and after one letter is typed on page 1, beside the full
+// layout of the same text in one box. The one-letter edit reports how many boxes the pass laid
+// out against how many changed (the pass should stop at the first box that stays as it was).
 //   bench_text_flow [WORDLIST] [RUNS]
 // The prose is made from a word list (default /usr/share/dict/ngerman) with a fixed seed.
 #include <algorithm>
@@ -145,8 +147,9 @@ int main(int argc, char** argv) {
     Doc().currentPage.number = 1;
 
     const double single = oneBoxLayout(text, runs);
-    double full = 1e9, reflow = 1e9;
-    std::size_t changed = 0, used = 0, boxes = 0;
+    double full = 1e9, reflow = 1e9, letter = 1e9;
+    std::size_t changed = 0, used = 0, boxes = 0, letterChanged = 0;
+    int letterLaidOut = 0;
     for (int run = 0; run < runs; ++run) {
         Chain c = buildChain();
         boxes = c.ids.size();
@@ -168,6 +171,18 @@ int main(int argc, char** argv) {
         changed = 0;
         for (std::size_t i = 0; i < after.size(); ++i)
             changed += after[i] != before[i];
+        // One letter in the middle of the first box's second line.
+        first = stateOf(c, 0);
+        text::SetSelection(first, 60, 60);
+        text::ReplaceSelection(first, "e", 0, text::kReplaceQuiet);
+        start = std::chrono::steady_clock::now();
+        flowFirst(c);
+        letter = std::min(letter, secondsSince(start));
+        letterLaidOut = text::LastFlowPassBoxes();
+        const std::vector<std::string> typed = contents(c);
+        letterChanged = 0;
+        for (std::size_t i = 0; i < typed.size(); ++i)
+            letterChanged += typed[i] != after[i];
         // Every page and its boxes go before the next run.
         for (LONG page = 1; page <= kPages; ++page) {
             LeavePage(0);
@@ -190,5 +205,8 @@ int main(int argc, char** argv) {
     std::printf(
         "re-flow after one paragraph on page 1:     %8.1f ms (ratio %.2f), %zu boxes changed\n",
         reflow * 1e3, reflow / single, changed);
+    std::printf("re-flow after one letter on page 1:        %8.3f ms (ratio %.4f), %zu boxes "
+                "changed, %d laid out (goal: changed + 1, under 1 ms)\n",
+                letter * 1e3, letter / single, letterChanged, letterLaidOut);
     return 0;
 }

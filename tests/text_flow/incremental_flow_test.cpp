@@ -48,6 +48,9 @@ struct Edit {
     int rowsDelta = 0; // the box gets this many more (or fewer) lines of height instead
     int pagesInserted = 0; // pages inserted before page 2 first
     bool deleteBox = false;
+    // Instead of an edit of a settled chain: the story poured from the first box into a chain
+    // that has not flowed yet, where box `box` may already hold `with`.
+    bool pour = false;
 };
 
 void PrintTo(const Edit& e, std::ostream* os) {
@@ -70,6 +73,11 @@ const Edit kEdits[] = {
     {"a line more after twenty pages inserted between linked boxes", 1, 0, 0, "Noch eins\r\n",
      0, 20},
     {"a box deleted from the middle of the chain", 3, 0, 0, "", 0, 0, true},
+    {"the story poured into an empty chain", 0, 0, 0, "", 0, 0, false, true},
+    {"the story poured into a chain whose fifth box holds text", 4, 0, 0,
+     "Schon da\r\nund noch mehr davon", 0, 0, false, true},
+    {"the story poured into a chain whose second box holds a line", 1, 0, 0, "Eine Zeile", 0, 0,
+     false, true},
 };
 
 // One chain of boxes, two boxes a page over four pages, the story in its first box.
@@ -247,6 +255,18 @@ protected:
 TEST_P(IncrementalFlow, EveryBoxEndsAsThePlainPassLeavesIt) {
     const Edit& e = GetParam();
     build();
+    if (e.pour) {
+        for (const Chain* c : {&incremental_, &reference_}) {
+            if (*e.with) changeText(c->ids[e.box], e);
+        }
+        const std::string expected = joined(incremental_);
+        flow(incremental_.ids[0]);
+        fullPass(reference_.ids[0]);
+        EXPECT_EQ(results(incremental_), results(reference_));
+        EXPECT_EQ(joined(incremental_), expected);
+        EXPECT_FALSE(textOf(incremental_.ids[5]).empty()) << "the story reaches the sixth box";
+        return;
+    }
     ASSERT_TRUE(settle(incremental_));
     ASSERT_TRUE(settle(reference_));
     ASSERT_EQ(results(incremental_), results(reference_));
