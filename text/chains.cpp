@@ -351,6 +351,7 @@ struct Transit {
     LONG taken = 0;
     LONG boxStart = 0;
     bool boxSettings = false; // the text carries the first-line indent and tab stops of its box
+    LONG lastShare = 0;       // characters the box before took: the next one likely takes as many
 };
 
 void endTransit(Transit& t) {
@@ -427,8 +428,11 @@ void fillFromTransit(Transit& t, HGLOBAL x, LONG height) {
     t.boxStart = t.taken;
     const LONG length = TextLength(t.state);
     bool overflows = false;
+    // The first round takes the paragraphs that cover a little more than the box before took.
+    const LONG guess = std::min(length, t.taken + t.lastShare + t.lastShare / 8);
     for (int count = 1; !overflows && t.taken < length; count *= 2) {
-        const LONG upTo = paragraphsEnd(t.state, t.taken, count);
+        LONG upTo = paragraphsEnd(t.state, t.taken, count);
+        if (count == 1 && upTo < guess) upTo = paragraphsEnd(t.state, guess, 1);
         if (!copyFromTransit(t, t.taken, upTo, x, TextLength(x))) return;
         t.taken = upTo;
         ActivateText(x);
@@ -453,6 +457,7 @@ bool flowOn(HGLOBAL a, HGLOBAL b, LONG height, LONG aId, CaretMove& caret, LONG 
         if (cut) {
             cutStart = TextLength(a) + (boxOf(a).cutAtBreak == kCR ? 2 : 0);
             transit.taken = transit.boxStart + cutStart;
+            transit.lastShare = cutStart;
         } else {
             cutStart = TextLength(a);
         }
@@ -475,6 +480,7 @@ bool flowOn(HGLOBAL a, HGLOBAL b, LONG height, LONG aId, CaretMove& caret, LONG 
             inserted = TextLength(b) - before;
         } else {
             inserted = transitRest(transit);
+            transit.lastShare = cutStart;
         }
         FreeBlock(chars);
         FreeBlock(runs);
