@@ -185,8 +185,13 @@ bool preparePages(const FileWriteRequest& request, int oldFd, std::vector<Prepar
             p.oldSectionBytes = 4 + absLength(l);
         } else {
             if (request.pageStarted) request.pageStarted(plan.number);
-            if (!WritePage(plan.page, request.guides, request.noPacking, p.text, p.section))
-                return false;
+            const bool reading = plan.readFirst && request.readPage;
+            PageRecord read;
+            if (reading && !request.readPage(plan.number, read, request.readContext)) continue;
+            const bool written = WritePage(reading ? read : plan.page, request.guides,
+                                           request.noPacking, p.text, p.section);
+            if (reading && request.releasePage) request.releasePage(read);
+            if (!written) return false;
         }
         out.push_back(std::move(p));
     }

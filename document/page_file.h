@@ -33,6 +33,7 @@ struct PagePlan {
     bool fromOldFile = false;
     fileformat::IndexEntry old{}; // with fromOldFile
     PageRecord page{};            // otherwise; not owned
+    bool readFirst = false;       // instead of `page`: read by the request's reader (see there)
 };
 
 struct FileWriteRequest {
@@ -45,6 +46,12 @@ struct FileWriteRequest {
     std::vector<PagePlan> pages; // ascending page numbers
     // Called before each page is serialised (the status line names the page).
     void (*pageStarted)(LONG number) = nullptr;
+    // Pages planned with readFirst are read by `readPage` just before they are serialised and
+    // given to `releasePage` right after, so that writing every page of a long document holds
+    // one page at a time. A page the reader cannot give is left out of the file.
+    bool (*readPage)(LONG number, PageRecord& out, void* context) = nullptr;
+    void (*releasePage)(PageRecord& page) = nullptr;
+    void* readContext = nullptr;
 };
 
 // Writes the file the request describes (document format: every page of `pages`; plain text:

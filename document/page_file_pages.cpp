@@ -158,6 +158,24 @@ void releasePage(PageRecord& page) {
 }
 } // namespace
 
+namespace {
+struct ResaveReading {
+    const std::string* input = nullptr;
+    std::vector<LONG>* unreadable = nullptr;
+};
+
+bool readForResave(LONG number, PageRecord& out, void* context) {
+    auto& r = *static_cast<ResaveReading*>(context);
+    HGLOBAL guides = 0; // the guide lines were taken before the pages
+    const bool read = LoadPageFromFile(*r.input, number, out, guides) == 1;
+    FreeBlock(guides);
+    if (read) return true;
+    releasePage(out);
+    r.unreadable->push_back(number);
+    return false;
+}
+} // namespace
+
 FileWriteResult ResaveDocumentFile(const std::string& input, const std::string& output,
                                    std::vector<LONG>& unreadable, bool& isDocument) {
     unreadable.clear();
@@ -168,27 +186,29 @@ FileWriteResult ResaveDocumentFile(const std::string& input, const std::string& 
     DocumentRecord& d = Doc();
     UnpackInfoBlock(block, d);
     d.docFlags |= doc::kDocumentFormat;
-    std::vector<PageRecord> pages;
-    for (const IndexEntry& e : entries) {
+    // Every page is written with the guide lines of the last page that stores them, as when
+    // the whole document is opened; the pages themselves are read one at a time while the
+    // file is written.
+    for (auto e = entries.rbegin(); e != entries.rend() && !d.guides; ++e) {
         PageRecord page;
-        if (LoadPageFromFile(input, e.page, page, d.guides) == 1)
-            pages.push_back(page);
-        else
-            unreadable.push_back(e.page);
+        LoadPageFromFile(input, e->page, page, d.guides);
+        releasePage(page);
     }
+    ResaveReading reading{&input, &unreadable};
     FileWriteRequest request;
     request.targetPath = output;
     request.noPacking = (d.fileFlags & doc::kStoreUnpacked) != 0;
     request.guides = d.guides;
-    for (const PageRecord& p : pages) {
+    request.readPage = readForResave;
+    request.releasePage = releasePage;
+    request.readContext = &reading;
+    for (const IndexEntry& e : entries) {
         PagePlan plan;
-        plan.number = p.number;
-        plan.page = p;
+        plan.number = e.page;
+        plan.readFirst = true;
         request.pages.push_back(plan);
     }
     FileWriteResult result = WriteDocumentFile(request, d);
-    for (PageRecord& p : pages)
-        releasePage(p);
     FreeBlock(d.guides);
     return result;
 }
