@@ -4,6 +4,7 @@
 //   bench_scaling objects N FILE   one page with N rectangles in a grid
 //   bench_scaling text N FILE [WORDLIST]
 //                                  one page with one text box holding N bytes of German prose
+//   bench_scaling word N FILE      one page with one text box holding a single word of N letters
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -81,10 +82,7 @@ bool writeObjects(const std::string& path, LONG n) {
     return write(path, pages, n + 1);
 }
 
-bool writeText(const std::string& path, LONG bytes, const char* list) {
-    const std::vector<std::string> words = bench::readWords(list);
-    if (words.empty()) return false;
-    const std::string prose = bench::prose(words, static_cast<std::size_t>(bytes), 64);
+bool writeBox(const std::string& path, const std::string& prose) {
     text::InstallTextEngine();
     Doc().zoomX = Doc().zoomY = 300;
     Doc().currentPage.number = 1;
@@ -95,6 +93,12 @@ bool writeText(const std::string& path, LONG bytes, const char* list) {
     std::vector<PageRecord> pages{Doc().currentPage};
     Doc().currentPage = PageRecord{};
     return write(path, pages, 2);
+}
+
+bool writeText(const std::string& path, LONG bytes, const char* list) {
+    const std::vector<std::string> words = bench::readWords(list);
+    if (words.empty()) return false;
+    return writeBox(path, bench::prose(words, static_cast<std::size_t>(bytes), 64));
 }
 
 } // namespace
@@ -112,6 +116,7 @@ int main(int argc, char** argv) {
     bool ok = false;
     if (kind == "pages") ok = writePages(path, n);
     if (kind == "objects") ok = writeObjects(path, n);
+    if (kind == "word") ok = writeBox(path, std::string(static_cast<std::size_t>(n), 'w'));
     if (kind == "text") ok = writeText(path, n, argc > 4 ? argv[4] : "/usr/share/dict/ngerman");
     if (!ok) std::fprintf(stderr, "bench_scaling: %s was not written\n", path.c_str());
     return ok ? 0 : 1;
