@@ -1,6 +1,11 @@
 #include "platform/user/application.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <QSessionManager>
@@ -56,6 +61,31 @@ void installQtGerman() {
 
 } // namespace
 
+namespace {
+// Qt's own style, except that the two chevrons of a menu bar too narrow for its items are drawn
+// here: Qt reads them from image files, which loads every image-format plugin at the first
+// menu bar and costs the program's start several milliseconds.
+class DrawnChevronStyle : public QProxyStyle {
+public:
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        if (icon != SP_ToolBarHorizontalExtensionButton && icon != SP_ToolBarVerticalExtensionButton)
+            return QProxyStyle::standardIcon(icon, option, widget);
+        QPixmap chevron(8, 8);
+        chevron.fill(Qt::transparent);
+        QPainter p(&chevron);
+        p.setPen(QPen(option ? option->palette.color(QPalette::ButtonText) : QColor(Qt::black)));
+        if (icon == SP_ToolBarVerticalExtensionButton) p.setTransform(QTransform(0, 1, 1, 0, 0, 0));
+        for (int x : {1, 4}) {
+            p.drawLine(x, 1, x + 2, 3);
+            p.drawLine(x + 2, 4, x, 6);
+        }
+        p.end();
+        return QIcon(chevron);
+    }
+};
+} // namespace
+
 bool initialise(int& argc, char** argv) {
     if (app() || QCoreApplication::instance()) return true;
     // Windows must be placeable, so X11 (XWayland on Wayland desktops) is preferred whenever a
@@ -68,6 +98,7 @@ bool initialise(int& argc, char** argv) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     app() = new QApplication(argc, argv);
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setStyle(new DrawnChevronStyle);
     installQtGerman();
     QObject::connect(app(), &QGuiApplication::commitDataRequest, askToEndSession);
     return true;
