@@ -767,8 +767,12 @@ bool FindLinkedBox(LONG id, bool forward, LONG fromPage, LinkedBox& out) {
     }
     // Pages may have been inserted between two linked boxes: the rest of the document is
     // searched too, so that a chain never falls apart for the distance between its boxes.
-    for (LONG far : farPages(fromPage, forward))
+    for (LONG far : farPages(fromPage, forward)) {
+        const bool inMemory = isCurrent(far) || PageIsCached(far);
         if (lookOnPage(id, far, out)) return true;
+        // A page read only to look for the box leaves memory again.
+        if (!inMemory) ReleaseCachedPage(far);
+    }
     return false;
 }
 

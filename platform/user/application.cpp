@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QStyleOption>
@@ -67,6 +68,7 @@ namespace {
 // menu bar and costs the program's start several milliseconds.
 class DrawnChevronStyle : public QProxyStyle {
 public:
+    explicit DrawnChevronStyle(const QString& base) : QProxyStyle(base) {}
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
                        const QWidget* widget) const override {
         if (icon != SP_ToolBarHorizontalExtensionButton && icon != SP_ToolBarVerticalExtensionButton)
@@ -98,7 +100,12 @@ bool initialise(int& argc, char** argv) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     app() = new QApplication(argc, argv);
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setStyle(new DrawnChevronStyle);
+    {
+        // The style and the colours stay those Qt chose for the platform.
+        const QPalette palette = QApplication::palette();
+        QApplication::setStyle(new DrawnChevronStyle(QApplication::style()->name()));
+        QApplication::setPalette(palette);
+    }
     installQtGerman();
     QObject::connect(app(), &QGuiApplication::commitDataRequest, askToEndSession);
     return true;
