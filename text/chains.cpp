@@ -352,6 +352,10 @@ struct Transit {
     LONG boxStart = 0;
     bool boxSettings = false; // the text carries the first-line indent and tab stops of its box
     LONG lastShare = 0;       // characters the box before took: the next one likely takes as many
+    // Filling a box cuts its overflow at once: where the text that goes back begins (-1: not
+    // cut), and whether the box owed a paragraph break to the next one before the cut.
+    LONG cutStart = -1;
+    bool breakBefore = false;
 };
 
 void endTransit(Transit& t) {
@@ -423,9 +427,12 @@ void flushTransit(Transit& t, HGLOBAL x, LONG at) {
 }
 
 // The empty box x takes whole paragraphs from the transit, one and then twice as many each
-// round, until it overflows or the transit is empty (which ends it).
+// round, until it overflows (its overflow is cut at once) or the transit is empty (which ends
+// it).
 void fillFromTransit(Transit& t, HGLOBAL x, LONG height) {
     t.boxStart = t.taken;
+    t.cutStart = -1;
+    t.breakBefore = boxOf(x).cutAtBreak == kCR;
     const LONG length = TextLength(t.state);
     bool overflows = false;
     // The first round takes the paragraphs that cover a little more than the box before took.
@@ -435,11 +442,11 @@ void fillFromTransit(Transit& t, HGLOBAL x, LONG height) {
         if (count == 1 && upTo < guess) upTo = paragraphsEnd(t.state, guess, 1);
         if (!copyFromTransit(t, t.taken, upTo, x, TextLength(x))) return;
         t.taken = upTo;
-        ActivateText(x);
-        LONG cut = 0, rest = 0;
-        overflows = findCutPosition(height, cut, rest);
+        LONG rest = height;
+        overflows = CutOverflow(x, &rest, nullptr, nullptr);
+        if (overflows) t.cutStart = TextLength(x) + (boxOf(x).cutAtBreak == kCR ? 2 : 0);
     }
-    if (t.taken >= length) endTransit(t);
+    if (!overflows && t.taken >= length) endTransit(t);
 }
 
 // A's overflow goes to the start of B. True when something was cut. Into an empty B that is
@@ -447,15 +454,18 @@ void fillFromTransit(Transit& t, HGLOBAL x, LONG height) {
 // own step. A box filled from the transit gives its overflow back to it.
 bool flowOn(HGLOBAL a, HGLOBAL b, LONG height, LONG aId, CaretMove& caret, LONG bId, LONG bPage,
             Transit& transit) {
-    const bool breakBefore = boxOf(a).cutAtBreak == kCR;
+    const bool filled = transit.state && transit.cutStart >= 0;
+    const bool breakBefore = filled ? transit.breakBefore : boxOf(a).cutAtBreak == kCR;
     const LONG before = TextLength(b);
     LONG inserted = 0; // characters that now come before B's old text
     LONG cutStart = 0;
     if (transit.state) {
         LONG rest = height;
-        const bool cut = CutOverflow(a, &rest, nullptr, nullptr);
+        const bool cut = filled || CutOverflow(a, &rest, nullptr, nullptr);
         if (cut) {
-            cutStart = TextLength(a) + (boxOf(a).cutAtBreak == kCR ? 2 : 0);
+            cutStart = filled ? transit.cutStart
+                              : TextLength(a) + (boxOf(a).cutAtBreak == kCR ? 2 : 0);
+            transit.cutStart = -1;
             transit.taken = transit.boxStart + cutStart;
             transit.lastShare = cutStart;
         } else {
@@ -532,7 +542,8 @@ Step flowStep(BYTE* ra, LONG page, const std::vector<LONG>& visited, CaretMove& 
         return end;
     }
     if (transit.state) fillFromTransit(transit, a, height);
-    const LONG needed = neededHeight(a, fixed);
+    // A box the transit still has text for was filled until it overflowed.
+    const LONG needed = transit.state ? height + 1 : neededHeight(a, fixed);
     const HGLOBAL b = obj::dataHandle(found.record);
     syncToBounds(found.record, found.page);
     bool changed = false;
