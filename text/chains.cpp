@@ -356,6 +356,7 @@ struct Transit {
     // cut), and whether the box owed a paragraph break to the next one before the cut.
     LONG cutStart = -1;
     bool breakBefore = false;
+    LONG capacity = 0; // characters the transit's buffers hold without growing
 };
 
 void endTransit(Transit& t) {
@@ -370,14 +371,19 @@ LONG transitRest(const Transit& t) {
 bool startTransit(Transit& t, HGLOBAL chars, HGLOBAL runs) {
     const std::string text = charsOf(chars);
     if (text.empty() || !runs) return false;
-    const HGLOBAL state = CreateText(0, RECT{0, 0, 1, 1}, 1, 1);
+    // Inserting into a text walks its paragraph cursor through the paragraphs before the
+    // insertion point; a wide transit keeps each paragraph one line for that walk.
+    constexpr LONG kTransitWidth = 30000; // text units, 10 m
+    const HGLOBAL state = CreateText(0, RECT{0, 0, 1, 1}, kTransitWidth, 1);
     if (!state) return false;
     ReplaceSelection(state, text.c_str(), runs, kReplaceQuiet);
     if (TextLength(state) != static_cast<LONG>(text.size())) {
         DestroyText(state);
         return false;
     }
-    t = Transit{state, 0, 0, false};
+    t = Transit{};
+    t.state = state;
+    t.capacity = TextLength(state);
     for (BYTE* item = ChainFirst(runs); item; item = ChainNext(item))
         if (ChainItemLength(item) != kRunItemBytes) t.boxSettings = true;
     return true;
@@ -449,9 +455,57 @@ void fillFromTransit(Transit& t, HGLOBAL x, LONG height) {
     if (!overflows && t.taken >= length) endTransit(t);
 }
 
+// More overflow than this (characters) is carried through boxes that hold text too: their
+// text joins the end of the transit and they are filled from it like empty boxes, so a long
+// text pasted into a full chain is not handed whole from box to box either. Less goes into the
+// next box directly, which keeps what is known about the layout of its text.
+constexpr LONG kLongOverflow = 16384;
+
+// Makes room for `total` characters in the transit. Text buffers grow to the size asked for;
+// the transit grows by doubling instead, so that taking in box after box costs no copy of all
+// it holds each time. (A text's buffers never shrink: the room stays after the filler goes.)
+void reserveTransit(Transit& t, LONG total) {
+    if (total <= t.capacity) return;
+    const LONG room = std::max(total, t.capacity * 2);
+    const LONG length = TextLength(t.state);
+    const std::string filler(static_cast<std::size_t>(room - length), ' ');
+    SetSelection(t.state, length, length);
+    ReplaceSelection(t.state, filler.c_str(), 0, kReplaceQuiet);
+    SetSelection(t.state, length, TextLength(t.state));
+    ReplaceSelection(t.state, "", 0, kReplaceQuiet);
+    t.capacity = room;
+}
+
+// B's text (after the paragraph break A owes it) goes to the end of the transit; B is empty.
+// False when memory runs out (nothing changed).
+bool absorbNext(Transit& t, HGLOBAL b, bool breakBefore) {
+    const LONG length = TextLength(b);
+    HGLOBAL runs = 0;
+    std::string chars;
+    if (length > 0) {
+        ActivateText(b);
+        chars.assign(reinterpret_cast<const char*>(ActiveText().charPtr),
+                     static_cast<std::size_t>(length));
+        runs = BuildRunList(0, length);
+        if (!runs) return false;
+        keepRunsOnly(runs);
+    }
+    reserveTransit(t, TextLength(t.state) + 2 + length);
+    if (breakBefore) insertBreakAt(t.state, TextLength(t.state));
+    insertAt(t.state, TextLength(t.state), chars, runs);
+    FreeBlock(runs);
+    SetSelection(b, 0, length);
+    ReplaceSelection(b, "", 0, kReplaceQuiet);
+    // B keeps its own first-line indent and tab stops, as it would with the text put before
+    // its own.
+    t.boxSettings = false;
+    return true;
+}
+
 // A's overflow goes to the start of B. True when something was cut. Into an empty B that is
-// owed no paragraph break the overflow goes by way of the transit; B takes its share in its
-// own step. A box filled from the transit gives its overflow back to it.
+// owed no paragraph break, or when the overflow is long, the overflow goes by way of the
+// transit; B takes its share in its own step. A box filled from the transit gives its overflow
+// back to it.
 bool flowOn(HGLOBAL a, HGLOBAL b, LONG height, LONG aId, CaretMove& caret, LONG bId, LONG bPage,
             Transit& transit) {
     const bool filled = transit.state && transit.cutStart >= 0;
@@ -472,7 +526,11 @@ bool flowOn(HGLOBAL a, HGLOBAL b, LONG height, LONG aId, CaretMove& caret, LONG 
             cutStart = TextLength(a);
         }
         inserted = transitRest(transit);
-        if (before != 0 || breakBefore || !cut) {
+        const bool intoText = before != 0 || breakBefore;
+        const bool carried = cut && (!intoText || (inserted >= kLongOverflow &&
+                                                   absorbNext(transit, b, breakBefore)));
+        if (carried && intoText) inserted += breakBefore ? 2 : 0;
+        if (!carried) {
             if (breakBefore) insertBreakAt(b, 0);
             flushTransit(transit, b, 0);
             inserted = TextLength(b) - before;
@@ -483,14 +541,18 @@ bool flowOn(HGLOBAL a, HGLOBAL b, LONG height, LONG aId, CaretMove& caret, LONG 
         LONG rest = height;
         if (!CutOverflow(a, &rest, &chars, &runs)) return false;
         cutStart = TextLength(a) + (boxOf(a).cutAtBreak == kCR ? 2 : 0);
-        if (before != 0 || breakBefore || !startTransit(transit, chars, runs)) {
-            const std::string text = charsOf(chars);
+        const std::string text = charsOf(chars);
+        const bool intoText = before != 0 || breakBefore;
+        const bool viaTransit = !intoText || static_cast<LONG>(text.size()) >= kLongOverflow;
+        if (viaTransit && startTransit(transit, chars, runs) &&
+            (!intoText || absorbNext(transit, b, breakBefore))) {
+            inserted = static_cast<LONG>(text.size()) + (breakBefore ? 2 : 0);
+            transit.lastShare = cutStart;
+        } else {
+            endTransit(transit);
             if (breakBefore) insertBreakAt(b, 0);
             insertAt(b, 0, text, runs);
             inserted = TextLength(b) - before;
-        } else {
-            inserted = transitRest(transit);
-            transit.lastShare = cutStart;
         }
         FreeBlock(chars);
         FreeBlock(runs);

@@ -57,6 +57,14 @@ void PrintTo(const Edit& e, std::ostream* os) {
     *os << e.name;
 }
 
+// Longer than what is handed directly from box to box: it is carried through the full boxes.
+const std::string kLongPaste = [] {
+    std::string s;
+    for (int p = 0; s.size() < 20000; ++p)
+        s += "Eingefuegt " + std::to_string(p) + " mit etwas Text dahinter und davor\r\n";
+    return s;
+}();
+
 const Edit kEdits[] = {
     {"one letter in the first box", 0, 3, 3, "x"},
     {"one letter at the end of a middle box", 3, -1, -1, "x"},
@@ -73,6 +81,8 @@ const Edit kEdits[] = {
     {"a line more after twenty pages inserted between linked boxes", 1, 0, 0, "Noch eins\r\n",
      0, 20},
     {"a box deleted from the middle of the chain", 3, 0, 0, "", 0, 0, true},
+    {"a long text pasted into the first box of the full chain", 0, 5, 5, kLongPaste.c_str()},
+    {"a long text pasted into a middle box", 2, 0, 0, kLongPaste.c_str()},
     {"the story poured into an empty chain", 0, 0, 0, "", 0, 0, false, true},
     {"the story poured into a chain whose fifth box holds text", 4, 0, 0,
      "Schon da\r\nund noch mehr davon", 0, 0, false, true},
