@@ -410,10 +410,12 @@ bool copyFromTransit(const Transit& t, LONG from, LONG to, HGLOBAL x, LONG at) {
     HGLOBAL runs = BuildRunList(from, to);
     if (!runs) return false;
     if (!t.boxSettings) keepRunsOnly(runs);
+    const LONG before = TextLength(x);
     SetSelection(x, at, at);
     ReplaceSelection(x, chars.c_str(), runs, kReplaceQuiet);
     FreeBlock(runs);
-    return true;
+    // A refused insertion (out of memory) leaves the text in the transit.
+    return TextLength(x) == before + (to - from);
 }
 
 // The rest of the transit goes to `at` in x (the start of a box that holds text, or the end
@@ -491,9 +493,16 @@ bool absorbNext(Transit& t, HGLOBAL b, bool breakBefore) {
         keepRunsOnly(runs);
     }
     reserveTransit(t, TextLength(t.state) + 2 + length);
-    if (breakBefore) insertBreakAt(t.state, TextLength(t.state));
+    const LONG before = TextLength(t.state);
+    if (breakBefore) insertBreakAt(t.state, before);
     insertAt(t.state, TextLength(t.state), chars, runs);
     FreeBlock(runs);
+    if (TextLength(t.state) != before + (breakBefore ? 2 : 0) + length) {
+        // Out of memory: B keeps its text.
+        SetSelection(t.state, before, TextLength(t.state));
+        ReplaceSelection(t.state, "", 0, kReplaceQuiet);
+        return false;
+    }
     SetSelection(b, 0, length);
     ReplaceSelection(b, "", 0, kReplaceQuiet);
     // B keeps its own first-line indent and tab stops, as it would with the text put before
