@@ -46,9 +46,11 @@ struct FileWriteRequest {
     std::vector<PagePlan> pages; // ascending page numbers
     // Called before each page is serialised (the status line names the page).
     void (*pageStarted)(LONG number) = nullptr;
-    // Pages planned with readFirst are read by `readPage` just before they are serialised and
-    // given to `releasePage` right after, so that writing every page of a long document holds
-    // one page at a time. A page the reader cannot give is left out of the file.
+    // Pages planned with readFirst are read by `readPage` and given to `releasePage` right
+    // after they are serialised, twice: once for their text and size, once more when their
+    // section is written, so that writing every page of a long document holds one page and one
+    // section at a time. A page the reader cannot give at first is left out of the file; one it
+    // cannot give again (or that comes out different) fails the write.
     bool (*readPage)(LONG number, PageRecord& out, void* context) = nullptr;
     void (*releasePage)(PageRecord& page) = nullptr;
     void* readContext = nullptr;
