@@ -198,11 +198,12 @@ bool rebuildItem(PageRecord& p, const BYTE*& item, const BYTE* text, DWORD textL
         bool hooked = readByHook(obj::type(record));
         if (hooked && (f == nullptr || f->reader == nullptr)) return false;
         if (hooked && !f->reader(record, item, text, textLength)) return false;
-        if (!ChainAppend(p.objects, record, obj::kSize)) {
+        BYTE* appended = ChainAppendItem(p.objects, record, obj::kSize);
+        if (!appended) {
             freeObject(record);
             return false;
         }
-        last = hooked ? nullptr : ChainLast(p.objects);
+        last = hooked ? nullptr : appended;
         return true;
     }
     case kTagPayload: {

@@ -171,6 +171,10 @@ struct PreparedPage {
     std::uint64_t oldSectionBytes = 0; // 4 + |L| of the copied section
     std::vector<BYTE> text;
     std::vector<BYTE> section; // L and the section bytes
+    // A page the request's reader gave: its section is not kept but serialised again when it
+    // is written, so that a write of every page never holds all their sections at once.
+    bool readAgain = false;
+    std::uint64_t sectionBytes = 0;
 };
 
 bool preparePages(const FileWriteRequest& request, int oldFd, std::vector<PreparedPage>& out) {
@@ -185,8 +189,18 @@ bool preparePages(const FileWriteRequest& request, int oldFd, std::vector<Prepar
             p.oldSectionBytes = 4 + absLength(l);
         } else {
             if (request.pageStarted) request.pageStarted(plan.number);
-            if (!WritePage(plan.page, request.guides, request.noPacking, p.text, p.section))
-                return false;
+            const bool reading = plan.readFirst && request.readPage;
+            PageRecord read;
+            if (reading && !request.readPage(plan.number, read, request.readContext)) continue;
+            const bool written = WritePage(reading ? read : plan.page, request.guides,
+                                           request.noPacking, p.text, p.section);
+            if (reading && request.releasePage) request.releasePage(read);
+            if (!written) return false;
+            if (reading) {
+                p.readAgain = true;
+                p.sectionBytes = p.section.size();
+                std::vector<BYTE>().swap(p.section);
+            }
         }
         out.push_back(std::move(p));
     }
@@ -224,13 +238,25 @@ std::uint64_t plannedSize(const std::vector<PreparedPage>& pages) {
     for (const PreparedPage& p : pages) {
         size += kEntrySize + 4;
         size += p.copied ? (p.old.textEnd - p.old.textStart) + p.oldSectionBytes
-                         : p.text.size() + p.section.size();
+                         : p.text.size() + (p.readAgain ? p.sectionBytes : p.section.size());
     }
     return size;
 }
 
+// The section of a page given by the request's reader, serialised again exactly as before.
+bool sectionAgain(const FileWriteRequest& request, const PreparedPage& p,
+                  std::vector<BYTE>& section) {
+    PageRecord read;
+    if (!request.readPage(p.number, read, request.readContext)) return false;
+    std::vector<BYTE> text;
+    const bool written = WritePage(read, request.guides, request.noPacking, text, section);
+    if (request.releasePage) request.releasePage(read);
+    return written && section.size() == p.sectionBytes;
+}
+
 bool writeDocumentBody(Output& out, int oldFd, const OldFrame& frame,
-                       std::vector<PreparedPage>& pages, HGLOBAL& index) {
+                       std::vector<PreparedPage>& pages, HGLOBAL& index,
+                       const FileWriteRequest& request) {
     static const BYTE kSeparator[2] = {0x1A, 0x00};
     if (frame.fromOld && !out.copy(oldFd, 0, frame.prefixEnd)) return false;
     std::vector<IndexEntry> entries(pages.size());
@@ -252,8 +278,11 @@ bool writeDocumentBody(Output& out, int oldFd, const OldFrame& frame,
     for (std::size_t i = 0; i < pages.size(); ++i) {
         PreparedPage& p = pages[i];
         entries[i].sectionOffset = static_cast<DWORD>(out.position);
+        std::vector<BYTE> again;
+        if (p.readAgain && !sectionAgain(request, p, again)) return false;
+        const std::vector<BYTE>& section = p.readAgain ? again : p.section;
         bool ok = p.copied ? out.copy(oldFd, p.old.sectionOffset, p.oldSectionBytes)
-                           : out.write(p.section.data(), p.section.size());
+                           : out.write(section.data(), section.size());
         if (int failed = observe("section")) out.error = failed;
         if (!ok || out.error) return false;
     }
@@ -325,7 +354,7 @@ FileWriteResult writeContents(Output& out, const FileWriteRequest& request, int 
     if (size > freeBytes(folderOf(request.targetPath)) || size > 0xFFFFFFFFULL)
         return FileWriteResult::NoSpace;
     HGLOBAL index = 0;
-    bool ok = writeDocumentBody(out, oldFd, oldFrame(oldEntries), pages, index);
+    bool ok = writeDocumentBody(out, oldFd, oldFrame(oldEntries), pages, index, request);
     if (!ok) {
         FreeBlock(index);
         return out.error ? failureOf(out.error) : FileWriteResult::PageFailed;

@@ -34,6 +34,7 @@ struct PagePlan {
     bool fromOldFile = false;
     fileformat::IndexEntry old{}; // with fromOldFile
     PageRecord page{};            // otherwise; not owned
+    bool readFirst = false;       // instead of `page`: read by the request's reader (see there)
 };
 
 struct FileWriteRequest {
@@ -49,6 +50,14 @@ struct FileWriteRequest {
     // Plain text: turns the page text into the file's bytes (its character set and line ends);
     // without one the page text is written as it is.
     std::function<std::vector<BYTE>(const std::vector<BYTE>& text)> encodePlainText;
+    // Pages planned with readFirst are read by `readPage` and given to `releasePage` right
+    // after they are serialised, twice: once for their text and size, once more when their
+    // section is written, so that writing every page of a long document holds one page and one
+    // section at a time. A page the reader cannot give at first is left out of the file; one it
+    // cannot give again (or that comes out different) fails the write.
+    bool (*readPage)(LONG number, PageRecord& out, void* context) = nullptr;
+    void (*releasePage)(PageRecord& page) = nullptr;
+    void* readContext = nullptr;
 };
 
 // Writes the file the request describes (document format: every page of `pages`; plain text:

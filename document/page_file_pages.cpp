@@ -66,29 +66,70 @@ void SetDamagedPageReporter(DamagedPageReporter reporter) {
     damagedPageReporter = reporter;
 }
 
-int LoadPageFromFile(const std::string& path, LONG number, PageRecord& out, HGLOBAL& guides) {
+namespace {
+// The checked index of an open document file, read once for a series of page loads.
+struct KnownIndex {
+    bool damaged = false;
+    DWORD indexStart = 0;
+    std::vector<IndexEntry> entries; // in file order
+    bool ascending = true;
+};
+
+KnownIndex indexOf(int fd) {
+    Trailer t = ReadTrailer(fd);
+    KnownIndex known{t.damaged, t.indexStart, {}, true};
+    for (BYTE* item = ChainFirst(t.index); item != nullptr; item = ChainNext(item)) {
+        known.entries.push_back(ReadEntry(item));
+        if (known.entries.size() > 1 && known.entries.back().page < known.entries.end()[-2].page)
+            known.ascending = false;
+    }
+    FreeBlock(t.index);
+    return known;
+}
+
+// The entry of page `number`: the first one in file order, the search ending at an entry of a
+// higher page.
+const IndexEntry* entryOf(const KnownIndex& k, LONG number) {
+    if (k.ascending) {
+        auto at = std::lower_bound(k.entries.begin(), k.entries.end(), number,
+                                   [](const IndexEntry& e, LONG n) { return e.page < n; });
+        return at != k.entries.end() && at->page == number ? &*at : nullptr;
+    }
+    for (const IndexEntry& e : k.entries) {
+        if (e.page > number) break;
+        if (e.page == number) return &e;
+    }
+    return nullptr;
+}
+
+int loadPageWith(int fd, const KnownIndex& k, LONG number, PageRecord& out, HGLOBAL& guides) {
     out = PageRecord{};
     out.number = number;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    Trailer t = ReadTrailer(fd);
-    int result = t.damaged ? -1 : 0;
-    for (BYTE* item = ChainFirst(t.index); item != nullptr; item = ChainNext(item)) {
-        IndexEntry e = ReadEntry(item);
-        if (e.page > number) break;
-        if (e.page != number) continue;
+    int result = k.damaged ? -1 : 0;
+    if (const IndexEntry* found = entryOf(k, number)) {
+        const IndexEntry e = *found;
         HGLOBAL text = readTextRange(fd, e);
-        HGLOBAL section = ReadSection(fd, e.sectionOffset, t.indexStart);
+        HGLOBAL section = ReadSection(fd, e.sectionOffset, k.indexStart);
         bool textRead = text != 0 || e.textEnd == e.textStart;
         result = textRead && section != 0 && RebuildPage(out, text, section, guides) ? 1 : -1;
         FreeBlock(text);
         FreeBlock(section);
-        break;
     }
-    FreeBlock(t.index);
-    close(fd);
     out.pageFlags = 0;
     out.savedScrollX = out.savedScrollY = 0;
+    return result;
+}
+} // namespace
+
+int LoadPageFromFile(const std::string& path, LONG number, PageRecord& out, HGLOBAL& guides) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        out = PageRecord{};
+        out.number = number;
+        return 0;
+    }
+    const int result = loadPageWith(fd, indexOf(fd), number, out, guides);
+    close(fd);
     return result;
 }
 
@@ -158,6 +199,26 @@ void releasePage(PageRecord& page) {
 }
 } // namespace
 
+namespace {
+// The input stays open and its index is read once while every page is written.
+struct ResaveReading {
+    int fd = -1;
+    KnownIndex index;
+    std::vector<LONG>* unreadable = nullptr;
+};
+
+bool readForResave(LONG number, PageRecord& out, void* context) {
+    auto& r = *static_cast<ResaveReading*>(context);
+    HGLOBAL guides = 0; // the guide lines were taken before the pages
+    const bool read = loadPageWith(r.fd, r.index, number, out, guides) == 1;
+    FreeBlock(guides);
+    if (read) return true;
+    releasePage(out);
+    r.unreadable->push_back(number);
+    return false;
+}
+} // namespace
+
 FileWriteResult ResaveDocumentFile(const std::string& input, const std::string& output,
                                    std::vector<LONG>& unreadable, bool& isDocument) {
     unreadable.clear();
@@ -168,27 +229,34 @@ FileWriteResult ResaveDocumentFile(const std::string& input, const std::string& 
     DocumentRecord& d = Doc();
     UnpackInfoBlock(block, d);
     d.docFlags |= doc::kDocumentFormat;
-    std::vector<PageRecord> pages;
-    for (const IndexEntry& e : entries) {
+    // Every page is written with the guide lines of the last page that stores them, as when
+    // the whole document is opened; the pages themselves are read one at a time while the
+    // file is written.
+    ResaveReading reading;
+    reading.fd = open(input.c_str(), O_RDONLY | O_CLOEXEC);
+    if (reading.fd < 0) return FileWriteResult::PageFailed;
+    reading.index = indexOf(reading.fd);
+    reading.unreadable = &unreadable;
+    for (auto e = entries.rbegin(); e != entries.rend() && !d.guides; ++e) {
         PageRecord page;
-        if (LoadPageFromFile(input, e.page, page, d.guides) == 1)
-            pages.push_back(page);
-        else
-            unreadable.push_back(e.page);
+        loadPageWith(reading.fd, reading.index, e->page, page, d.guides);
+        releasePage(page);
     }
     FileWriteRequest request;
     request.targetPath = output;
     request.noPacking = (d.fileFlags & doc::kStoreUnpacked) != 0;
     request.guides = d.guides;
-    for (const PageRecord& p : pages) {
+    request.readPage = readForResave;
+    request.releasePage = releasePage;
+    request.readContext = &reading;
+    for (const IndexEntry& e : entries) {
         PagePlan plan;
-        plan.number = p.number;
-        plan.page = p;
+        plan.number = e.page;
+        plan.readFirst = true;
         request.pages.push_back(plan);
     }
     FileWriteResult result = WriteDocumentFile(request, d);
-    for (PageRecord& p : pages)
-        releasePage(p);
+    close(reading.fd);
     FreeBlock(d.guides);
     return result;
 }

@@ -310,6 +310,31 @@ bool RenumberPages(LONG n, bool inserted) {
     return ForEachPageRecord(renumberRecord, &r);
 }
 
+bool PageIsCached(LONG n) {
+    for (BYTE* item = ChainFirst(Doc().pageCache); item; item = ChainNext(item))
+        if (ChainItemLength(item) == static_cast<LONG>(page::kSize) && unpackPage(item).number == n)
+            return true;
+    return false;
+}
+
+bool ReleaseCachedPage(LONG n) {
+    DocumentRecord& d = Doc();
+    if (n == d.currentPage.number) return false;
+    for (BYTE* item = ChainFirst(d.pageCache); item; item = ChainNext(item)) {
+        if (ChainItemLength(item) != static_cast<LONG>(page::kSize)) continue;
+        PageRecord p = unpackPage(item);
+        if (p.number != n) continue;
+        if ((p.pageFlags & page::kChanged) || p.objects == d.currentPage.objects) return false;
+        for (BYTE* r = ChainFirst(p.objects); r; r = ChainNext(r))
+            if (obj::isRecord(r)) DispatchObjectMessage(r, objmsg::Free, 0, nullptr);
+        FreeBlock(p.objects);
+        FreeBlock(p.masterLinks);
+        ChainRemove(d.pageCache, item);
+        return true;
+    }
+    return false;
+}
+
 bool DropCurrentPage() {
     DocumentRecord& d = Doc();
     PageRecord& p = d.currentPage;

@@ -34,6 +34,13 @@ bool PopPageHistory(LONG* number);
 void ClearPageHistory();
 std::vector<LONG> PageHistory();
 
+// True when page n is in the page cache.
+bool PageIsCached(LONG n);
+// Batch work (exports, printing) releases a page it has written: a cached page that is neither
+// current nor changed is freed and leaves the cache (the file still holds it). False when it
+// stays.
+bool ReleaseCachedPage(LONG n);
+
 // Renumbers the current page, the cached pages and the pages in the file after inserting a page
 // before n (inserted) or deleting page n. False when the file could not be rewritten.
 bool RenumberPages(LONG n, bool inserted);

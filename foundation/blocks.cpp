@@ -87,6 +87,13 @@ bool ChainAppend(HGLOBAL& field, const void* source, LONG length) {
     return true;
 }
 
+BYTE* ChainAppendItem(HGLOBAL& field, const void* source, LONG length) {
+    if (!ChainAppend(field, source, length)) return nullptr;
+    BYTE* block = base(field);
+    const DWORD end = chain::kHeaderSize + usedOf(block);
+    return block + end - static_cast<DWORD>(length);
+}
+
 bool ChainInsertAt(HGLOBAL& field, const void* source, LONG length, LONG index) {
     if (length <= 0 || source == nullptr) return false;
     if (ChainAt(field, index) == nullptr) return ChainAppend(field, source, length);

@@ -17,6 +17,8 @@ constexpr DWORD kAppendSlack = 40;
 
 // Chain operations. `field` is the owner's handle field, updated in place.
 bool ChainAppend(HGLOBAL& field, const void* source, LONG length);
+// ChainAppend that gives the appended item (null when it failed) without walking the chain.
+BYTE* ChainAppendItem(HGLOBAL& field, const void* source, LONG length);
 bool ChainInsertAt(HGLOBAL& field, const void* source, LONG length, LONG index);
 BYTE* ChainRemove(HGLOBAL& field, BYTE* item);
 BYTE* ChainFirst(HGLOBAL block);

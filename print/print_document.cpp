@@ -236,7 +236,10 @@ PrintJobResult RunPrintJob(const PrintJobRequest& r) {
     for (LONG page : r.pages) {
         if (g_job.abort) break;
         if (r.onPage) r.onPage(page);
+        // A page read only for printing leaves memory again once it is printed.
+        const bool wasInMemory = page == Doc().currentPage.number || PageIsCached(page);
         result.sheets += printPage(r, scale, page);
+        if (!wasInMemory) ReleaseCachedPage(page);
     }
     // The fields show the current page's numbers again.
     if (!r.pages.empty()) RefreshPageFields(false);

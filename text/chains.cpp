@@ -1,16 +1,21 @@
 #include "text/chains.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "document/document.h"
+#include "document/page_file.h"
 #include "document/pages.h"
 #include "document/records.h"
 #include "foundation/blocks.h"
 #include "foundation/units.h"
+#include "platform/dialogs/messagebox.h"
 #include "platform/kernel/global_memory.h"
+#include "platform/user/resources.h"
 #include "platform/user/update.h"
 #include "text/editing.h"
 #include "text/layout.h"
@@ -22,10 +27,13 @@ namespace text {
 namespace {
 
 constexpr UINT kFlowsToPageString = 117; // "fließt Seite: %ld"
+constexpr UINT kChainCutMessage = 52;
+constexpr UINT kCaptionString = 1;
 constexpr int kCornerPixels = 18;
 constexpr int kResizeMargin = 3;
 
 PageSwitcher g_switcher = nullptr;
+int g_passBoxes = 0;
 
 LONG textUnits(LONG documentUnits) {
     return RoundToInt(documentUnits * 0.03);
@@ -220,57 +228,349 @@ void settleBox(BYTE* r, LONG page) {
     MarkPageChanged(page);
 }
 
-// Text of B flows back into A when A has room; B is then empty. True when B had text. A caret
-// that was carried into B comes back with its text.
-bool flowBack(HGLOBAL a, HGLOBAL b, LONG bId, CaretMove& caret, LONG aId, LONG aPage) {
-    if (TextLength(b) == 0) return false;
-    HGLOBAL chars = 0, runs = 0;
-    ExtractText(b, &chars, &runs);
-    const std::string text = charsOf(chars);
-    FreeBlock(chars);
-    if (!runs && !text.empty()) return false; // out of memory: the text stays where it is
-    SetSelection(b, 0, TextLength(b));
-    ReplaceSelection(b, "", 0, kReplaceQuiet);
-    if (TextLength(b) != 0) {
-        FreeBlock(runs);
-        return false;
+// The end of `count` paragraphs of B's text from `from`: the position of the CR that ends the
+// last of them (its CR LF stays behind), or the end of the text. `from` is 0 or the CR that
+// ended the paragraphs taken before.
+LONG paragraphsEnd(HGLOBAL b, LONG from, int count) {
+    ActivateText(b);
+    const TextState& t = ActiveText();
+    LONG p = from == 0 ? 0 : from + 2;
+    for (int i = 0; i < count && p < t.length; ++i) {
+        const void* cr = std::memchr(t.charPtr + p, kCR, static_cast<std::size_t>(t.length - p));
+        if (!cr) return t.length;
+        const LONG at = static_cast<LONG>(static_cast<const BYTE*>(cr) - t.charPtr);
+        if (i + 1 == count) return at;
+        p = at + 2;
     }
+    return std::min(p, t.length);
+}
+
+// Copies B's text [from, to) with its styles to the end of A. False when memory runs out.
+bool appendFrom(HGLOBAL a, HGLOBAL b, LONG from, LONG to) {
+    if (to <= from) return true;
+    ActivateText(b);
+    const std::string chars(reinterpret_cast<const char*>(ActiveText().charPtr) + from,
+                            static_cast<std::size_t>(to - from));
+    HGLOBAL runs = BuildRunList(from, to);
+    if (!runs) return false;
+    insertAt(a, TextLength(a), chars, runs);
+    FreeBlock(runs);
+    return true;
+}
+
+enum class Pull { kNothing, kUnchanged, kMoved };
+
+// A has room: the lines at the start of B that fit into A move up, and nothing else. B's
+// paragraphs are copied to the end of A, one and then twice as many each round, until A
+// overflows or B has no more; what does not fit goes back to the start of B. Each paragraph
+// that reaches A is whole, so A's lines come out as they would with all of B's text appended,
+// and A ends where it would: only B's first lines cross the boundary. kNothing when B had no
+// text; kUnchanged when no line of B fits (B is left untouched).
+Pull pullBack(HGLOBAL a, HGLOBAL b, LONG height, LONG aId, LONG aPage, LONG bId, LONG bPage,
+              CaretMove& caret) {
+    const LONG lengthB = TextLength(b);
+    if (lengthB == 0) return Pull::kNothing;
     LONG anchor = 0, end = 0;
     GetSelection(a, &anchor, &end);
-    TextBoxRecord box = boxOf(a);
-    if (box.cutAtBreak == kCR) {
-        insertBreakAt(a, TextLength(a));
-        box = boxOf(a);
+    const TextBoxRecord before = boxOf(a);
+    const LONG lengthA = TextLength(a);
+    if (before.cutAtBreak == kCR) {
+        insertBreakAt(a, lengthA);
+        TextBoxRecord box = boxOf(a);
         box.cutAtBreak = 0;
         setBox(a, box);
     }
     const LONG joined = TextLength(a);
-    insertAt(a, joined, text, runs);
-    FreeBlock(runs);
+    if (joined == 0) {
+        // An empty box taking text takes the next box's first-line indent and tab stops too.
+        ActivateText(b);
+        const std::int16_t indent = ActiveText().firstIndent;
+        WORD tabs[kTabStops];
+        std::copy(std::begin(ActiveText().tabs), std::end(ActiveText().tabs), tabs);
+        SetTabs(a, indent, tabs);
+    }
+    LONG taken = 0;
+    bool overflows = false;
+    for (int count = 1; !overflows && taken < lengthB; count *= 2) {
+        const LONG upTo = paragraphsEnd(b, taken, count);
+        if (!appendFrom(a, b, taken, upTo)) {
+            // Out of memory: the text stays where it was.
+            SetSelection(a, lengthA, TextLength(a));
+            ReplaceSelection(a, "", 0, kReplaceQuiet);
+            setBox(a, before);
+            SetSelection(a, anchor, end);
+            return Pull::kUnchanged;
+        }
+        taken = upTo;
+        ActivateText(a);
+        LONG cut = 0, rest = 0;
+        overflows = findCutPosition(height, cut, rest);
+    }
     SetSelection(a, anchor, end);
-    if (caret.offset >= 0 && caret.boxId == bId)
-        caret = CaretMove{aId, aPage, joined + caret.offset, true};
+    HGLOBAL chars = 0, runs = 0;
+    LONG rest = height;
+    const bool cut = CutOverflow(a, &rest, &chars, &runs);
+    if (!cut && taken < lengthB) {
+        // A cut that could not be made (a refused deletion): everything stays where it was.
+        SetSelection(a, lengthA, TextLength(a));
+        ReplaceSelection(a, "", 0, kReplaceQuiet);
+        setBox(a, before);
+        SetSelection(a, anchor, end);
+        return Pull::kUnchanged;
+    }
+    const LONG cutStart = cut ? TextLength(a) + (boxOf(a).cutAtBreak == kCR ? 2 : 0) : -1;
+    const bool moved = !cut || cutStart != joined;
+    if (moved) {
+        // B's start [0, taken) is now in A; what came back goes in its place.
+        SetSelection(b, 0, taken);
+        const std::string back = charsOf(chars);
+        ReplaceSelection(b, back.c_str(), back.empty() ? 0 : runs, kReplaceQuiet);
+    }
+    FreeBlock(chars);
+    FreeBlock(runs);
+    if (caret.offset >= 0 && moved) {
+        if (caret.boxId == bId) {
+            const LONG inA = joined + caret.offset;
+            caret = cut && inA >= cutStart ? CaretMove{bId, bPage, inA - cutStart, true}
+                                           : CaretMove{aId, aPage, inA, true};
+        } else if (caret.boxId == aId && cut && caret.offset >= cutStart) {
+            caret = CaretMove{bId, bPage, caret.offset - cutStart, true};
+        }
+    }
+    return moved ? Pull::kMoved : Pull::kUnchanged;
+}
+
+// Text on its way through a run of empty boxes. When a box overflows into an empty box, the
+// overflow waits here and every following empty box takes only its own share (whole
+// paragraphs until it overflows, the lines that do not fit going back), so a long text poured
+// into a chain is laid out about once instead of being handed whole from box to box.
+// [taken, length) of `state` has not found its box yet; the box being filled began at
+// `boxStart`.
+struct Transit {
+    HGLOBAL state = 0;
+    LONG taken = 0;
+    LONG boxStart = 0;
+    bool boxSettings = false; // the text carries the first-line indent and tab stops of its box
+    LONG lastShare = 0;       // characters the box before took: the next one likely takes as many
+    // Filling a box cuts its overflow at once: where the text that goes back begins (-1: not
+    // cut), and whether the box owed a paragraph break to the next one before the cut.
+    LONG cutStart = -1;
+    bool breakBefore = false;
+    LONG capacity = 0; // characters the transit's buffers hold without growing
+};
+
+void endTransit(Transit& t) {
+    if (t.state) DestroyText(t.state);
+    t = {};
+}
+
+LONG transitRest(const Transit& t) {
+    return t.state ? TextLength(t.state) - t.taken : 0;
+}
+
+bool startTransit(Transit& t, HGLOBAL chars, HGLOBAL runs) {
+    const std::string text = charsOf(chars);
+    if (text.empty() || !runs) return false;
+    // Inserting into a text walks its paragraph cursor through the paragraphs before the
+    // insertion point; a wide transit keeps each paragraph one line for that walk.
+    constexpr LONG kTransitWidth = 30000; // text units, 10 m
+    const HGLOBAL state = CreateText(0, RECT{0, 0, 1, 1}, kTransitWidth, 1);
+    if (!state) return false;
+    ReplaceSelection(state, text.c_str(), runs, kReplaceQuiet);
+    if (TextLength(state) != static_cast<LONG>(text.size())) {
+        DestroyText(state);
+        return false;
+    }
+    t = Transit{};
+    t.state = state;
+    t.capacity = TextLength(state);
+    for (BYTE* item = ChainFirst(runs); item; item = ChainNext(item))
+        if (ChainItemLength(item) != kRunItemBytes) t.boxSettings = true;
     return true;
 }
 
-// A's overflow goes to the start of B. True when something was cut.
-bool flowOn(HGLOBAL a, HGLOBAL b, LONG height, LONG aId, CaretMove& caret, LONG bId, LONG bPage) {
-    const bool breakBefore = boxOf(a).cutAtBreak == kCR;
-    HGLOBAL chars = 0, runs = 0;
-    LONG rest = height;
-    if (!CutOverflow(a, &rest, &chars, &runs)) return false;
-    const std::string text = charsOf(chars);
-    FreeBlock(chars);
-    const LONG before = TextLength(b);
-    if (breakBefore) insertBreakAt(b, 0);
-    insertAt(b, 0, text, runs);
+// The box settings of a transit's own making are not the text's: only runs go with its text.
+void keepRunsOnly(HGLOBAL& runs) {
+    for (BYTE* item = ChainFirst(runs); item;) {
+        if (ChainItemLength(item) == kRunItemBytes) {
+            item = ChainNext(item);
+            continue;
+        }
+        ChainRemove(runs, item);
+        item = ChainFirst(runs);
+    }
+}
+
+// [from, to) of the transit with its styles at `at` in state x. False when memory runs out.
+bool copyFromTransit(const Transit& t, LONG from, LONG to, HGLOBAL x, LONG at) {
+    if (to <= from) return true;
+    ActivateText(t.state);
+    const std::string chars(reinterpret_cast<const char*>(ActiveText().charPtr) + from,
+                            static_cast<std::size_t>(to - from));
+    HGLOBAL runs = BuildRunList(from, to);
+    if (!runs) return false;
+    if (!t.boxSettings) keepRunsOnly(runs);
+    const LONG before = TextLength(x);
+    SetSelection(x, at, at);
+    ReplaceSelection(x, chars.c_str(), runs, kReplaceQuiet);
     FreeBlock(runs);
-    const LONG cutStart = TextLength(a) + (boxOf(a).cutAtBreak == kCR ? 2 : 0);
+    // A refused insertion (out of memory) leaves the text in the transit.
+    return TextLength(x) == before + (to - from);
+}
+
+// The rest of the transit goes to `at` in x (the start of a box that holds text, or the end
+// of the last box); the transit is over.
+void flushTransit(Transit& t, HGLOBAL x, LONG at) {
+    if (!t.state) return;
+    const LONG length = TextLength(t.state);
+    if (!copyFromTransit(t, t.taken, length, x, at)) {
+        // Out of memory for the styles: the characters at least are kept.
+        ActivateText(t.state);
+        const std::string chars(reinterpret_cast<const char*>(ActiveText().charPtr) + t.taken,
+                                static_cast<std::size_t>(length - t.taken));
+        SetSelection(x, at, at);
+        ReplaceSelection(x, chars.c_str(), 0, kReplaceQuiet);
+    }
+    endTransit(t);
+}
+
+// The empty box x takes whole paragraphs from the transit, one and then twice as many each
+// round, until it overflows (its overflow is cut at once) or the transit is empty (which ends
+// it).
+void fillFromTransit(Transit& t, HGLOBAL x, LONG height) {
+    t.boxStart = t.taken;
+    t.cutStart = -1;
+    t.breakBefore = boxOf(x).cutAtBreak == kCR;
+    const LONG length = TextLength(t.state);
+    bool overflows = false;
+    // The first round takes the paragraphs that cover a little more than the box before took.
+    const LONG guess = std::min(length, t.taken + t.lastShare + t.lastShare / 8);
+    for (int count = 1; !overflows && t.taken < length; count *= 2) {
+        LONG upTo = paragraphsEnd(t.state, t.taken, count);
+        if (count == 1 && upTo < guess) upTo = paragraphsEnd(t.state, guess, 1);
+        if (!copyFromTransit(t, t.taken, upTo, x, TextLength(x))) return;
+        t.taken = upTo;
+        LONG rest = height;
+        overflows = CutOverflow(x, &rest, nullptr, nullptr);
+        if (overflows) t.cutStart = TextLength(x) + (boxOf(x).cutAtBreak == kCR ? 2 : 0);
+    }
+    if (!overflows && t.taken >= length) endTransit(t);
+}
+
+// More overflow than this (characters) is carried through boxes that hold text too: their
+// text joins the end of the transit and they are filled from it like empty boxes, so a long
+// text pasted into a full chain is not handed whole from box to box either. Less goes into the
+// next box directly, which keeps what is known about the layout of its text.
+constexpr LONG kLongOverflow = 16384;
+
+// Makes room for `total` characters in the transit. Text buffers grow to the size asked for;
+// the transit grows by doubling instead, so that taking in box after box costs no copy of all
+// it holds each time. (A text's buffers never shrink: the room stays after the filler goes.)
+void reserveTransit(Transit& t, LONG total) {
+    if (total <= t.capacity) return;
+    const LONG room = std::max(total, t.capacity * 2);
+    const LONG length = TextLength(t.state);
+    const std::string filler(static_cast<std::size_t>(room - length), ' ');
+    SetSelection(t.state, length, length);
+    ReplaceSelection(t.state, filler.c_str(), 0, kReplaceQuiet);
+    SetSelection(t.state, length, TextLength(t.state));
+    ReplaceSelection(t.state, "", 0, kReplaceQuiet);
+    t.capacity = room;
+}
+
+// B's text (after the paragraph break A owes it) goes to the end of the transit; B is empty.
+// False when memory runs out (nothing changed).
+bool absorbNext(Transit& t, HGLOBAL b, bool breakBefore) {
+    const LONG length = TextLength(b);
+    HGLOBAL runs = 0;
+    std::string chars;
+    if (length > 0) {
+        ActivateText(b);
+        chars.assign(reinterpret_cast<const char*>(ActiveText().charPtr),
+                     static_cast<std::size_t>(length));
+        runs = BuildRunList(0, length);
+        if (!runs) return false;
+        keepRunsOnly(runs);
+    }
+    reserveTransit(t, TextLength(t.state) + 2 + length);
+    const LONG before = TextLength(t.state);
+    if (breakBefore) insertBreakAt(t.state, before);
+    insertAt(t.state, TextLength(t.state), chars, runs);
+    FreeBlock(runs);
+    if (TextLength(t.state) != before + (breakBefore ? 2 : 0) + length) {
+        // Out of memory: B keeps its text.
+        SetSelection(t.state, before, TextLength(t.state));
+        ReplaceSelection(t.state, "", 0, kReplaceQuiet);
+        return false;
+    }
+    SetSelection(b, 0, length);
+    ReplaceSelection(b, "", 0, kReplaceQuiet);
+    // B keeps its own first-line indent and tab stops, as it would with the text put before
+    // its own.
+    t.boxSettings = false;
+    return true;
+}
+
+// A's overflow goes to the start of B. True when something was cut. Into an empty B that is
+// owed no paragraph break, or when the overflow is long, the overflow goes by way of the
+// transit; B takes its share in its own step. A box filled from the transit gives its overflow
+// back to it.
+bool flowOn(HGLOBAL a, HGLOBAL b, LONG height, LONG aId, CaretMove& caret, LONG bId, LONG bPage,
+            Transit& transit) {
+    const bool filled = transit.state && transit.cutStart >= 0;
+    const bool breakBefore = filled ? transit.breakBefore : boxOf(a).cutAtBreak == kCR;
+    const LONG before = TextLength(b);
+    LONG inserted = 0; // characters that now come before B's old text
+    LONG cutStart = 0;
+    if (transit.state) {
+        LONG rest = height;
+        const bool cut = filled || CutOverflow(a, &rest, nullptr, nullptr);
+        if (cut) {
+            cutStart = filled ? transit.cutStart
+                              : TextLength(a) + (boxOf(a).cutAtBreak == kCR ? 2 : 0);
+            transit.cutStart = -1;
+            transit.taken = transit.boxStart + cutStart;
+            transit.lastShare = cutStart;
+        } else {
+            cutStart = TextLength(a);
+        }
+        inserted = transitRest(transit);
+        const bool intoText = before != 0 || breakBefore;
+        const bool carried = cut && (!intoText || (inserted >= kLongOverflow &&
+                                                   absorbNext(transit, b, breakBefore)));
+        if (carried && intoText) inserted += breakBefore ? 2 : 0;
+        if (!carried) {
+            if (breakBefore) insertBreakAt(b, 0);
+            flushTransit(transit, b, 0);
+            inserted = TextLength(b) - before;
+        }
+        if (!cut && inserted == 0) return false;
+    } else {
+        HGLOBAL chars = 0, runs = 0;
+        LONG rest = height;
+        if (!CutOverflow(a, &rest, &chars, &runs)) return false;
+        cutStart = TextLength(a) + (boxOf(a).cutAtBreak == kCR ? 2 : 0);
+        const std::string text = charsOf(chars);
+        const bool intoText = before != 0 || breakBefore;
+        const bool viaTransit = !intoText || static_cast<LONG>(text.size()) >= kLongOverflow;
+        if (viaTransit && startTransit(transit, chars, runs) &&
+            (!intoText || absorbNext(transit, b, breakBefore))) {
+            inserted = static_cast<LONG>(text.size()) + (breakBefore ? 2 : 0);
+            transit.lastShare = cutStart;
+        } else {
+            endTransit(transit);
+            if (breakBefore) insertBreakAt(b, 0);
+            insertAt(b, 0, text, runs);
+            inserted = TextLength(b) - before;
+        }
+        FreeBlock(chars);
+        FreeBlock(runs);
+    }
     if (caret.offset < 0) return true;
     if (caret.boxId == aId && caret.offset >= cutStart)
         caret = CaretMove{bId, bPage, caret.offset - cutStart, true};
     else if (caret.boxId == bId)
-        caret = CaretMove{bId, bPage, caret.offset + TextLength(b) - before, true};
+        caret = CaretMove{bId, bPage, caret.offset + inserted, true};
     return true;
 }
 
@@ -278,6 +578,7 @@ struct Step {
     bool goOn = false;
     LONG nextId = 0;
     LONG nextPage = 0;
+    bool linkGone = false; // the next box exists nowhere in the document: the link was cleared
 };
 
 void clearNext(HGLOBAL state, LONG page) {
@@ -288,34 +589,46 @@ void clearNext(HGLOBAL state, LONG page) {
 }
 
 // Steps 2 to 6 of a flow pass for box A.
-Step flowStep(BYTE* ra, LONG page, const std::vector<LONG>& visited, CaretMove& caret) {
+Step flowStep(BYTE* ra, LONG page, const std::vector<LONG>& visited, CaretMove& caret,
+              Transit& transit) {
     const RunAroundPageScope scope(page);
     const HGLOBAL a = obj::dataHandle(ra);
     const LONG next = boxOf(a).nextBox;
-    // A box without a follower only settles, which the pass does after the walk.
-    if (next == 0) return {};
+    // A box without a follower only settles, which the pass does after the walk; it holds
+    // whatever text is still on its way.
+    if (next == 0) {
+        flushTransit(transit, a, TextLength(a));
+        return {};
+    }
     syncToBounds(ra, page);
     const bool fixed = (GetOptions(a) & kBoxFixedHeight) != 0;
     const LONG height = boxHeight(ra);
-    const LONG needed = neededHeight(a, fixed);
     LinkedBox found;
     if (contains(visited, next) || !FindLinkedBox(next, true, page, found) ||
         !isTextBox(found.record)) {
         clearNext(a, page);
-        return {};
+        flushTransit(transit, a, TextLength(a));
+        Step end;
+        end.linkGone = !contains(visited, next);
+        return end;
     }
+    if (transit.state) fillFromTransit(transit, a, height);
+    // A box the transit still has text for was filled until it overflowed.
+    const LONG needed = transit.state ? height + 1 : neededHeight(a, fixed);
     const HGLOBAL b = obj::dataHandle(found.record);
     syncToBounds(found.record, found.page);
     bool changed = false;
     if (needed <= height) {
+        const Pull pull = pullBack(a, b, height, obj::id(ra), page, next, found.page, caret);
         // An empty next box passes the question on, so that text behind it comes forward.
-        if (!flowBack(a, b, next, caret, obj::id(ra), page))
-            return boxOf(b).nextBox ? Step{true, next, found.page} : Step{};
-        changed = true;
+        if (pull == Pull::kNothing) return boxOf(b).nextBox ? Step{true, next, found.page} : Step{};
+        changed = pull == Pull::kMoved;
+    } else {
+        changed = flowOn(a, b, height, obj::id(ra), caret, next, found.page, transit);
     }
-    if (flowOn(a, b, height, obj::id(ra), caret, next, found.page)) changed = true;
     if (!fixed) neededHeight(a, false);
-    if (!changed && !isCurrent(found.page)) return {};
+    // B keeps its text where it began: every box after it holds what it held before.
+    if (!changed) return {};
     MarkPageChanged(page);
     MarkPageChanged(found.page);
     if (isCurrent(page)) invalidateDocRect(obj::bounds(ra), 0);
@@ -422,6 +735,63 @@ std::vector<LONG> chainIds(LONG id, LONG page) {
 
 void unlinkOnPage(BYTE* record, LONG page);
 
+bool lookOnPage(LONG id, LONG page, LinkedBox& out) {
+    HGLOBAL objects = 0;
+    if (isCurrent(page)) {
+        objects = Doc().currentPage.objects;
+    } else {
+        PageRecord p;
+        if (FindPage(page, p) != 0) objects = p.objects;
+    }
+    if (BYTE* r = boxIn(objects, id); isTextBox(r)) {
+        out = LinkedBox{r, page};
+        return true;
+    }
+    return false;
+}
+
+// The pages of the document of the same kind as `fromPage` (ordinary or master pages) that
+// lie further than the nearest ones searched first: those in the link's direction, nearest
+// first, then those on the other side.
+std::vector<LONG> farPages(LONG fromPage, bool forward) {
+    std::vector<LONG> all;
+    ForEachPageRecord(
+        [](PageRecord& p, void* context) {
+            static_cast<std::vector<LONG>*>(context)->push_back(p.number);
+            return false;
+        },
+        &all);
+    const LONG step = stepPage(fromPage, forward) - fromPage;
+    std::vector<LONG> ahead, behind;
+    for (LONG p : all) {
+        if (p == 0 || (p < 0) != (fromPage < 0)) continue;
+        const LONG distance = (p - fromPage) * step;
+        if (distance > kLinkSearchPages) ahead.push_back(p);
+        else if (distance < 0) behind.push_back(p);
+    }
+    const auto nearest = [fromPage](LONG x, LONG y) {
+        return std::abs(x - fromPage) < std::abs(y - fromPage);
+    };
+    for (std::vector<LONG>* v : {&ahead, &behind}) {
+        std::sort(v->begin(), v->end(), nearest);
+        v->erase(std::unique(v->begin(), v->end()), v->end());
+    }
+    ahead.insert(ahead.end(), behind.begin(), behind.end());
+    return ahead;
+}
+
+// A link of the pass led to a box that exists nowhere in the document; it was cleared and the
+// text stays in the box before the cut, which now ends the chain. The user hears of it once.
+void reportCutChain(LONG page) {
+    char format[256] = {};
+    char caption[64] = {};
+    LoadString(0, kChainCutMessage, format, sizeof format);
+    LoadString(0, kCaptionString, caption, sizeof caption);
+    char message[320] = {};
+    std::snprintf(message, sizeof message, format, static_cast<long>(page));
+    MessageBox(Doc().viewWindow, message, caption, MB_OK | MB_ICONEXCLAMATION);
+}
+
 // The position p of the first line whose bottom lies below h, and the height above that line,
 // in the active state.
 bool findCutPosition(LONG h, LONG& cut, LONG& rest) {
@@ -473,19 +843,17 @@ bool FindLinkedBox(LONG id, bool forward, LONG fromPage, LinkedBox& out) {
     if (id == 0) return false;
     LONG page = fromPage;
     for (LONG tried = 0; tried <= kLinkSearchPages && page != 0; ++tried) {
-        HGLOBAL objects = 0;
-        if (isCurrent(page)) {
-            objects = Doc().currentPage.objects;
-        } else {
-            PageRecord p;
-            if (FindPage(page, p) != 0) objects = p.objects;
-        }
-        if (BYTE* r = boxIn(objects, id); isTextBox(r)) {
-            out = LinkedBox{r, page};
-            return true;
-        }
+        if (lookOnPage(id, page, out)) return true;
         page = stepPage(page, forward);
         if (page == fromPage) break;
+    }
+    // Pages may have been inserted between two linked boxes: the rest of the document is
+    // searched too, so that a chain never falls apart for the distance between its boxes.
+    for (LONG far : farPages(fromPage, forward)) {
+        const bool inMemory = isCurrent(far) || PageIsCached(far);
+        if (lookOnPage(id, far, out)) return true;
+        // A page read only to look for the box leaves memory again.
+        if (!inMemory) ReleaseCachedPage(far);
     }
     return false;
 }
@@ -553,11 +921,14 @@ void FlowOverflow(BYTE* record, LONG page) {
     BYTE* last = record;
     LONG lastPage = page;
     bool leftPage = false;
+    bool linkGone = false;
+    Transit transit;
     while (r) {
         visited.push_back(obj::id(r));
         last = r;
         lastPage = page;
-        const Step step = flowStep(r, page, visited, caret);
+        const Step step = flowStep(r, page, visited, caret, transit);
+        linkGone = step.linkGone;
         if (!step.goOn) break;
         LinkedBox b;
         if (!FindLinkedBox(step.nextId, true, step.nextPage, b)) break;
@@ -565,9 +936,17 @@ void FlowOverflow(BYTE* record, LONG page) {
         page = b.page;
         if (!isCurrent(page)) leftPage = true;
     }
+    // Text still on its way stays in the last box the pass reached.
+    if (last) flushTransit(transit, obj::dataHandle(last), TextLength(obj::dataHandle(last)));
     if (last) settleBox(last, lastPage);
     if (leftPage) ShowStatus(0);
     moveCaret(caret);
+    g_passBoxes = static_cast<int>(visited.size());
+    if (linkGone) reportCutChain(lastPage);
+}
+
+int LastFlowPassBoxes() {
+    return g_passBoxes;
 }
 
 void InvalidateHeightChange(HGLOBAL state, const RECT& old, const RECT& now) {

@@ -46,6 +46,8 @@ bool CutOverflow(HGLOBAL state, LONG* height, HGLOBAL* chars, HGLOBAL* runs);
 // handled takes its height (growing and following boxes) or its overflow mark (fixed boxes).
 // `page` is the page that holds the record.
 void FlowOverflow(BYTE* record, LONG page);
+// How many boxes the last flow pass laid out (the box it began with included).
+int LastFlowPassBoxes();
 // Repaints what a box on the current page uncovers or covers when its height changes from
 // `old` to `now` (its bounds in document units): the strip between the two bottoms, widened to
 // the frame, from the top of the first line of text that did not fit into the old height. The

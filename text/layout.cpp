@@ -197,22 +197,41 @@ int tabWidth(LONG a, int n, std::int32_t x) {
 // ---- Lines
 // ---------------------------------------------------------------------------------------
 
+// Segments before this one have their line's metrics already: a paragraph of many lines fills
+// each line once, not every line before it again.
+int g_metricsFrom = 0;
+
 void fillLineMetrics(int ascent, int height) {
-    for (int i = 0; i < segCount(); ++i) {
+    for (int i = std::min(g_metricsFrom, segCount()); i < segCount(); ++i) {
         LineSegment& s = seg(i);
         if (!(s.segFlags & kSegNoMetrics)) continue;
         s.ascent = static_cast<std::uint16_t>(ascent);
         s.lineHeight = static_cast<std::uint16_t>(height);
         s.segFlags &= static_cast<BYTE>(~kSegNoMetrics);
     }
+    g_metricsFrom = segCount();
 }
 
+// Pieces longer than this (words of hundreds of letters) are measured only as far as they fit.
+constexpr int kLongPiece = 256;
+
 // The widest prefix of [a, a + count) that ends within the right limit, measured as prefixes.
+// A long piece (a word of thousands of letters) is measured in prefixes doubling from a short
+// one until one no longer fits, so that a line costs what fits on it, not the whole rest.
 int fittingPrefix(LONG a, int count, std::int32_t x) {
     std::int32_t room = T().line.rightLimit - x;
     int lo = 0; // fits
     int hi = count;
-    if (measure(a, count) <= room) return count;
+    if (count > kLongPiece) {
+        hi = kLongPiece;
+        while (hi < count && measure(a, hi) <= room) {
+            lo = hi;
+            hi = std::min(count, hi * 2);
+        }
+        if (hi == count && measure(a, count) <= room) return count;
+    } else if (measure(a, count) <= room) {
+        return count;
+    }
     while (hi - lo > 1) {
         int mid = (lo + hi) / 2;
         if (measure(a, mid) <= room)
@@ -283,7 +302,18 @@ void placeSegment(LONG a, LONG b) {
         s.x = line.x;
         s.segFlags =
             static_cast<BYTE>(kSegNoMetrics | kSegNotAligned | (first > 32 ? kSegVisible : 0));
-        int width = first == '\t' ? tabWidth(a, count, s.x) : measure(a, count);
+        // A long word is not measured whole on every line it is broken over: only whether it
+        // fits and how much of it does.
+        int fit = -1;
+        int width = 0;
+        if (first == '\t') {
+            width = tabWidth(a, count, s.x);
+        } else if (first > 32 && count > kLongPiece) {
+            fit = fittingPrefix(a, count, s.x);
+            width = fit == count ? measure(a, count) : line.rightLimit - s.x + 1;
+        } else {
+            width = measure(a, count);
+        }
         seg(segCount() - 1).width = static_cast<std::uint16_t>(width);
         if (g_edit.checkNext && matchesOldLayout()) return;
         std::int32_t segX = line.x;
@@ -293,7 +323,7 @@ void placeSegment(LONG a, LONG b) {
             return;
         }
         // The segment does not fit: find where to break it.
-        int fit = fittingPrefix(a, count, segX);
+        if (fit < 0) fit = fittingPrefix(a, count, segX);
         int split = 0;
         bool hyphen = false;
         for (int i = 0; i < fit; ++i)
@@ -563,6 +593,7 @@ void LayoutParagraph() {
     ReserveSegments();
     t.paraLength = computeParagraphLength(t.paraStart);
     segCount() = 0;
+    g_metricsFrom = 0;
     t.paraHeight = 0;
     t.line.ascent = 0;
     t.line.height = 0;

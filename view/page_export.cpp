@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "document/pages.h"
 #include "document/page_file.h"
 #include "foundation/units.h"
 #include "platform/gdi/dc.h"
@@ -134,7 +135,10 @@ bool ExportPagesAsPng(const PngExport& request, std::string& error) {
         pages = {request.onlyPage};
     }
     for (LONG page : pages) {
+        // A page read only for the export leaves memory again once it is written.
+        const bool wasInMemory = page == Doc().currentPage.number || PageIsCached(page);
         QImage image = RenderPageImage(page, request.percent);
+        if (!wasInMemory) ReleaseCachedPage(page);
         char name[32];
         std::snprintf(name, sizeof name, "/page-%03ld.png", static_cast<long>(page));
         std::string path = request.folder + name;

@@ -6,6 +6,8 @@
 // does for a document window: the information block, then the stored current page (page 250),
 // rendered at 100 %. Saving rewrites that page after a change and keeps the others' bytes.
 // Medians of RUNS runs (default 15) are printed with their ratios.
+//   bench_document_open --write PAGES FILE
+// only writes such a document (bench/batch-memory uses it).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -176,6 +178,13 @@ long long fileSize(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--write") {
+        // Only the document: bench_document_open --write PAGES FILE (for the memory benchmark).
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        if (!platform::initialise(argc, argv)) return 1;
+        writeDocument(argv[3], std::atol(argv[2]));
+        return 0;
+    }
     const LONG pages = argc > 1 ? std::atol(argv[1]) : 500;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 15;
     std::string folder = argc > 3 ? argv[3] : "";

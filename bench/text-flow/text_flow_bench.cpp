@@ -1,6 +1,9 @@
 // A chain of 600 boxes on 300 pages (two boxes a page, 160 x 120 mm each) filled with about
-// 1 MB of German prose: the full flow from the first box through the chain, then the re-flow
-// after one paragraph is inserted on page 1, beside the full layout of the same text in one box.
+// 1 MB of German prose: the full flow from the first box through the chain, the re-flow after
+// one paragraph is inserted on page 1, after one letter is typed on page 1 and after the whole
+// text is pasted once more into the full first box, beside the full
+// layout of the same text in one box. The one-letter edit reports how many boxes the pass laid
+// out against how many changed (the pass should stop at the first box that stays as it was).
 //   bench_text_flow [WORDLIST] [RUNS]
 // The prose is made from a word list (default /usr/share/dict/ngerman) with a fixed seed.
 #include <algorithm>
@@ -145,8 +148,9 @@ int main(int argc, char** argv) {
     Doc().currentPage.number = 1;
 
     const double single = oneBoxLayout(text, runs);
-    double full = 1e9, reflow = 1e9;
-    std::size_t changed = 0, used = 0, boxes = 0;
+    double full = 1e9, reflow = 1e9, letter = 1e9, paste = 1e9;
+    std::size_t changed = 0, used = 0, boxes = 0, letterChanged = 0;
+    int letterLaidOut = 0;
     for (int run = 0; run < runs; ++run) {
         Chain c = buildChain();
         boxes = c.ids.size();
@@ -168,6 +172,25 @@ int main(int argc, char** argv) {
         changed = 0;
         for (std::size_t i = 0; i < after.size(); ++i)
             changed += after[i] != before[i];
+        // One letter in the middle of the first box's second line.
+        first = stateOf(c, 0);
+        text::SetSelection(first, 60, 60);
+        text::ReplaceSelection(first, "e", 0, text::kReplaceQuiet);
+        start = std::chrono::steady_clock::now();
+        flowFirst(c);
+        letter = std::min(letter, secondsSince(start));
+        letterLaidOut = text::LastFlowPassBoxes();
+        const std::vector<std::string> typed = contents(c);
+        letterChanged = 0;
+        for (std::size_t i = 0; i < typed.size(); ++i)
+            letterChanged += typed[i] != after[i];
+        // The whole text once more at the start of the full chain: 1 MB through full boxes.
+        first = stateOf(c, 0);
+        text::SetSelection(first, 0, 0);
+        text::ReplaceSelection(first, text.c_str(), 0, text::kReplaceQuiet);
+        start = std::chrono::steady_clock::now();
+        flowFirst(c);
+        paste = std::min(paste, secondsSince(start));
         // Every page and its boxes go before the next run.
         for (LONG page = 1; page <= kPages; ++page) {
             LeavePage(0);
@@ -190,5 +213,10 @@ int main(int argc, char** argv) {
     std::printf(
         "re-flow after one paragraph on page 1:     %8.1f ms (ratio %.2f), %zu boxes changed\n",
         reflow * 1e3, reflow / single, changed);
+    std::printf("1 MB more pasted into the full first box:  %8.1f ms (ratio %.2f)\n", paste * 1e3,
+                paste / single);
+    std::printf("re-flow after one letter on page 1:        %8.3f ms (ratio %.4f), %zu boxes "
+                "changed, %d laid out (goal: changed + 1, under 1 ms)\n",
+                letter * 1e3, letter / single, letterChanged, letterLaidOut);
     return 0;
 }

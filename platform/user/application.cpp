@@ -1,6 +1,12 @@
 #include "platform/user/application.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <QSessionManager>
@@ -56,6 +62,32 @@ void installQtGerman() {
 
 } // namespace
 
+namespace {
+// Qt's own style, except that the two chevrons of a menu bar too narrow for its items are drawn
+// here: Qt reads them from image files, which loads every image-format plugin at the first
+// menu bar and costs the program's start several milliseconds.
+class DrawnChevronStyle : public QProxyStyle {
+public:
+    explicit DrawnChevronStyle(const QString& base) : QProxyStyle(base) {}
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        if (icon != SP_ToolBarHorizontalExtensionButton && icon != SP_ToolBarVerticalExtensionButton)
+            return QProxyStyle::standardIcon(icon, option, widget);
+        QPixmap chevron(8, 8);
+        chevron.fill(Qt::transparent);
+        QPainter p(&chevron);
+        p.setPen(QPen(option ? option->palette.color(QPalette::ButtonText) : QColor(Qt::black)));
+        if (icon == SP_ToolBarVerticalExtensionButton) p.setTransform(QTransform(0, 1, 1, 0, 0, 0));
+        for (int x : {1, 4}) {
+            p.drawLine(x, 1, x + 2, 3);
+            p.drawLine(x + 2, 4, x, 6);
+        }
+        p.end();
+        return QIcon(chevron);
+    }
+};
+} // namespace
+
 bool initialise(int& argc, char** argv) {
     if (app() || QCoreApplication::instance()) return true;
     // Windows must be placeable, so X11 (XWayland on Wayland desktops) is preferred whenever a
@@ -68,6 +100,12 @@ bool initialise(int& argc, char** argv) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     app() = new QApplication(argc, argv);
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    {
+        // The style and the colours stay those Qt chose for the platform.
+        const QPalette palette = QApplication::palette();
+        QApplication::setStyle(new DrawnChevronStyle(QApplication::style()->name()));
+        QApplication::setPalette(palette);
+    }
     installQtGerman();
     QObject::connect(app(), &QGuiApplication::commitDataRequest, askToEndSession);
     return true;

@@ -3,10 +3,12 @@
 #include <QByteArray>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QString>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <deque>
 #include <memory>
 
@@ -29,6 +31,27 @@ struct Listener {
     std::unique_ptr<QLocalServer> server;
     std::deque<platform::HandOver> pending;
     HWND wakeWindow = 0;
+};
+
+// An advisory lock on a file beside the socket, held while a start decides whether it is the
+// first one; the system releases it with the process, so no stale lock survives a crash, and
+// nothing is written or flushed to disk for it.
+class StartLock {
+public:
+    StartLock(const std::string& path, int waitMs) {
+        fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0) return;
+        for (int waited = 0; flock(fd_, LOCK_EX | LOCK_NB) != 0 && waited < waitMs; waited += 10)
+            usleep(10 * 1000);
+    }
+    ~StartLock() {
+        if (fd_ >= 0) close(fd_); // releases the lock
+    }
+    StartLock(const StartLock&) = delete;
+    StartLock& operator=(const StartLock&) = delete;
+
+private:
+    int fd_ = -1;
 };
 
 Listener& listener() {
@@ -183,8 +206,7 @@ InstanceClaim claimFirstInstance(const std::string& configFolder, const HandOver
         return InstanceClaim::First;
     }
     // Two starts at the same moment must not both listen: the lock orders them.
-    QLockFile lock(qtPath(socketPath + ".lock"));
-    lock.tryLock(kConnectMs + kAnswerMs);
+    const StartLock lock(socketPath + ".lock", kConnectMs + kAnswerMs);
 
     bool connected = false;
     char reply = exchange(socketPath, encodeHandOver(request), &connected);

@@ -1,5 +1,7 @@
 #include "platform/user/qt_bridge.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenu>
@@ -118,8 +120,16 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
     if (!w) return;
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& r : event->region())
-        p.drawImage(r.topLeft(), w->buffer, r);
+    // In bands of fewer than 65,536 pixels: Qt copies larger images with a pool of threads,
+    // started for the first paint, which only costs a single-threaded program time.
+    constexpr int kBandPixels = 65535;
+    for (const QRect& r : event->region()) {
+        const int rows = std::max(1, kBandPixels / std::max(1, r.width()));
+        for (int top = r.top(); top <= r.bottom(); top += rows) {
+            const QRect band(r.left(), top, r.width(), std::min(rows, r.bottom() + 1 - top));
+            p.drawImage(band.topLeft(), w->buffer, band);
+        }
+    }
 }
 
 void WindowWidget::mousePressEvent(QMouseEvent* e) {

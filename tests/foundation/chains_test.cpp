@@ -60,6 +60,21 @@ TEST_F(Chains, FirstAppendCreatesTheStoredLayout) {
     EXPECT_EQ(h, 0);
 }
 
+TEST_F(Chains, AppendItemGivesTheItemItAppended) {
+    HGLOBAL h = 0;
+    BYTE* first = ChainAppendItem(h, "abc", 3);
+    BYTE* b = blockBytes(h);
+    EXPECT_EQ(first, b + 10); // header 6, length 4
+    BYTE* second = ChainAppendItem(h, "de", 2);
+    b = blockBytes(h); // the block may have moved as it grew
+    EXPECT_EQ(second, b + 17); // 10 + 3 bytes of the first item + 4 for the second length
+    EXPECT_EQ(itemText(second), "de");
+    EXPECT_EQ(ChainItemLength(second), 2);
+    EXPECT_EQ(ChainAppendItem(h, "", 0), nullptr);
+    EXPECT_EQ(items(h), (std::vector<std::string>{"abc", "de"}));
+    FreeBlock(h);
+}
+
 TEST_F(Chains, RejectedAppendsChangeNothing) {
     HGLOBAL h = chainOf({"one"});
     std::vector<BYTE> before(blockBytes(h), blockBytes(h) + GlobalSize(h));

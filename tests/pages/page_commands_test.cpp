@@ -23,6 +23,7 @@
 #include "shell_fixture.h"
 #include "text/storage.h"
 #include "ui/sidebar/page_sidebar.h"
+#include "view/page_export.h"
 
 namespace {
 
@@ -166,6 +167,43 @@ TEST_F(Pages, InsertingAndDeletingRenumberInMemoryAndInTheFile) {
     harness::answerMessageBox(IDNO);
     command(pagecmd::kDelete);
     EXPECT_EQ(markOf(2), 1);
+}
+
+TEST_F(Pages, BatchWorkReleasesThePagesItReadButKeepsChangedAndCurrentOnes) {
+    ASSERT_TRUE(open());
+    for (LONG n = 1; n <= 5; ++n) makePageWithMark(n, 0);
+    const std::string path = folder() + "/five.dtp";
+    ASSERT_EQ(SaveDocument(path, false), 0);
+    SelectDocument(view);
+    command(pagecmd::kGoTo, 3);
+    CreateObject(obj::kRectangle, RECT{5000, 1000, 5500, 1500}, 0, 0);
+    MarkChanged(); // page 3 now differs from the file
+    command(pagecmd::kGoTo, 1);
+    ASSERT_TRUE(PageIsCached(2));
+    ASSERT_TRUE(PageIsCached(3));
+    EXPECT_FALSE(ReleaseCachedPage(1)); // the current page
+    EXPECT_FALSE(ReleaseCachedPage(3)); // changed: only the cache holds the change
+    EXPECT_TRUE(PageIsCached(3));
+    EXPECT_TRUE(ReleaseCachedPage(2));
+    EXPECT_FALSE(PageIsCached(2));
+    EXPECT_EQ(markOf(2), 2); // read from the file again
+    EXPECT_TRUE(ReleaseCachedPage(2));
+
+    // Exporting every page reads pages 2, 4 and 5 from the file and lets them go again.
+    ASSERT_TRUE(ReleaseCachedPage(4));
+    ASSERT_TRUE(ReleaseCachedPage(5));
+    PngExport request;
+    request.folder = folder();
+    std::string error;
+    ASSERT_TRUE(ExportPagesAsPng(request, error)) << error;
+    for (LONG n : {2L, 4L, 5L})
+        EXPECT_FALSE(PageIsCached(n)) << n;
+    EXPECT_TRUE(PageIsCached(3));
+    EXPECT_EQ(current(), 1);
+    EXPECT_EQ(markOf(5), 5);
+    PageRecord three;
+    ASSERT_EQ(FindPage(3, three), 1);
+    EXPECT_EQ(ChainCount(three.objects), 2);
 }
 
 TEST_F(Pages, MasterLinksFromTheMenuListAndTheirRenumbering) {

@@ -1,6 +1,7 @@
 // Text flowing through chains of boxes: on into the next box and back when room is free, across
 // pages, paragraph breaks at box boundaries, deleting chained boxes, growing and following
 // boxes, the overflow mark, and chains that are damaged or cyclic.
+#include "platform/dialogs/messagebox.h"
 #include "platform/harness/harness.h"
 #include "tests/text_flow/flow_fixture.h"
 
@@ -382,39 +383,78 @@ TEST_F(Chains, TheEditingKeysCrossTheEndsOfAChainedBox) {
     text::BeginEditing(0);
 }
 
-TEST_F(Chains, LinksReachThreePagesAndNoFurther) {
-    struct Case {
-        LONG targetPage;
-        bool found;
-    };
-    for (const Case& k : {Case{2, true}, Case{4, true}, Case{5, false}}) {
-        SCOPED_TRACE(k.targetPage);
+TEST_F(Chains, LinksReachAnyPageOfTheDocument) {
+    for (LONG targetPage : {2L, 4L, 5L, 25L}) {
+        SCOPED_TRACE(targetPage);
         goToPage(1);
         const LONG a = makeBox(1000, 2, lines(1, 4));
-        goToPage(k.targetPage);
+        goToPage(targetPage);
         const LONG b = makeBox(1000, 2, "");
         goToPage(1);
         setLinks(a, 0, b);
         setLinks(b, a, 0);
         text::LinkedBox found;
-        EXPECT_EQ(text::FindLinkedBox(b, true, 1, found), k.found);
+        ASSERT_TRUE(text::FindLinkedBox(b, true, 1, found));
+        EXPECT_EQ(found.page, targetPage);
         flow(a);
-        EXPECT_EQ(boxOf(a).nextBox, k.found ? b : 0);
-        EXPECT_EQ(textOf(a), k.found ? lines(1, 2) : lines(1, 4));
+        EXPECT_EQ(boxOf(a).nextBox, b);
+        EXPECT_EQ(textOf(a), lines(1, 2));
+        EXPECT_EQ(textOf(b), lines(3, 4));
     }
 }
 
-TEST_F(Chains, AnInsertedPageCanPutALinkOutOfReach) {
+TEST_F(Chains, ChainsStillFlowAfterTwentyPagesAreInsertedBetweenTheirBoxes) {
     const LONG a = makeBox(1000, 2, lines(1, 4));
-    goToPage(4);
+    goToPage(2);
     const LONG b = makeBox(1000, 2, "");
     goToPage(1);
     ASSERT_TRUE(text::LinkBoxes(a, b));
     ASSERT_EQ(textOf(b), lines(3, 4));
-    ASSERT_TRUE(RenumberPages(2, true));
-    ASSERT_EQ(pageOf(b), 5);
-    edit(a, 0, 0, "x");
-    EXPECT_EQ(boxOf(a).nextBox, 0); // cleared by the search that did not find it
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(RenumberPages(2, true));
+    ASSERT_EQ(pageOf(b), 22);
+    edit(a, 0, 0, "Neu\r\n");
+    EXPECT_EQ(boxOf(a).nextBox, b);
+    EXPECT_EQ(textOf(a), "Neu\r\n" + lines(1, 1));
+    EXPECT_EQ(textOf(b), lines(2, 4));
+    edit(a, 0, 5, "");
+    EXPECT_EQ(textOf(a), lines(1, 2));
+    EXPECT_EQ(textOf(b), lines(3, 4));
+    EXPECT_TRUE(harness::shownMessageBoxes().empty());
+}
+
+TEST_F(Chains, AChainCutByADeletedPageKeepsItsTextAndSaysSoOnce) {
+    const LONG a = makeBox(1000, 2, lines(1, 6));
+    goToPage(2);
+    const LONG b = makeBox(1000, 2, "");
+    goToPage(3);
+    const LONG c = makeBox(1000, 2, "");
+    goToPage(1);
+    ASSERT_TRUE(text::LinkBoxes(a, b));
+    ASSERT_TRUE(text::LinkBoxes(b, c));
+    ASSERT_EQ(textOf(b), lines(3, 4));
+    goToPage(2);
+    ASSERT_TRUE(DropCurrentPage());
+    Doc().currentPage = PageRecord{};
+    EnterPage(1, 0);
+    ASSERT_EQ(record(b), nullptr);
+
+    harness::answerMessageBoxes({IDOK});
+    edit(a, 0, 0, "Neu\r\n");
+    ASSERT_EQ(harness::shownMessageBoxes().size(), 1u);
+    EXPECT_EQ(harness::shownMessageBoxes()[0].text,
+              "Die Kette der Fließkästen ist nach dem Kasten auf Seite 1 unterbrochen: der "
+              "nächste Kasten fehlt.\nDer übrige Text bleibt in diesem Kasten.");
+    EXPECT_EQ(boxOf(a).nextBox, 0);
+    // Nothing of the first box's text is lost: what no longer fits stays in it, marked.
+    EXPECT_EQ(textOf(a), "Neu\r\n" + lines(1, 2));
+    EXPECT_TRUE(options(a) & text::kBoxOverflows);
+    // The link is gone now: the next change says nothing more.
+    edit(a, 0, 5, "");
+    EXPECT_EQ(harness::shownMessageBoxes().size(), 1u);
+    EXPECT_EQ(textOf(a), lines(1, 2));
+    // The box after the gap keeps what it held.
+    EXPECT_EQ(textOf(c), lines(5, 6));
 }
 
 TEST_F(Chains, MasterPagesAndOrdinaryPagesAreNeverSearchedTogether) {

@@ -31,6 +31,31 @@ TEST_F(TextTest, AWordWiderThanTheBoxIsBrokenWhereItStopsFitting) {
     EXPECT_EQ(segs[0].segFlags & text::kSegHyphen, 0);
 }
 
+TEST_F(TextTest, AVeryLongWordIsBrokenIntoFullLinesAndEveryLineGetsItsMetrics) {
+    // Longer than the pieces measured whole, with lines both shorter and longer than that.
+    for (int perLine : {7, 300}) {
+        SCOPED_TRACE(perLine);
+        std::string word;
+        for (int i = 0; i < 2000; ++i)
+            word += static_cast<char>('a' + i % 26);
+        HGLOBAL s = boxWith(perLine * w, word);
+        auto segs = layout(s);
+        const int lines = (2000 + perLine - 1) / perLine;
+        ASSERT_EQ(static_cast<int>(segs.size()), lines);
+        for (int i = 0; i < lines; ++i) {
+            SCOPED_TRACE(i);
+            const int count = i + 1 < lines ? perLine : 2000 - perLine * (lines - 1);
+            EXPECT_EQ(static_cast<int>(segs[static_cast<std::size_t>(i)].start), i * perLine);
+            EXPECT_EQ(segs[static_cast<std::size_t>(i)].count, count);
+            EXPECT_EQ(segs[static_cast<std::size_t>(i)].width, count * w);
+            EXPECT_EQ(segs[static_cast<std::size_t>(i)].lineTop, i * cell);
+            EXPECT_EQ(segs[static_cast<std::size_t>(i)].lineHeight, cell);
+            EXPECT_EQ(segs[static_cast<std::size_t>(i)].ascent, ascent);
+        }
+        EXPECT_EQ(text::ActiveText().paraHeight, lines * cell);
+    }
+}
+
 TEST_F(TextTest, HyphenationSplitsAWordThatDoesNotFit) {
     HGLOBAL s = boxWith(7 * w, "xx Kasten");
     setParagraph(s, 0x10); // left, hyphenation on
