@@ -16,6 +16,7 @@
 #include "platform/user/application.h"
 #include "platform/user/window.h"
 #include "shapes/shape_handlers.h"
+#include "shell/damaged_files.h"
 #include "shell/open_document.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"
@@ -231,7 +232,10 @@ int runOnDocument(const Arguments& args, int argc, char** argv,
                   const std::function<bool(std::string&)>& output) {
     if (!readableOrNone(args.file)) return 1;
     if (!startBatch(argc, argv)) return 1;
-    OpenDocumentForBatch(args.file);
+    if (!OpenDocumentForBatch(args.file)) {
+        platform::shutdown();
+        return 1;
+    }
     std::string error;
     const bool ok = output(error);
     platform::shutdown();
@@ -239,7 +243,8 @@ int runOnDocument(const Arguments& args, int argc, char** argv,
         std::fprintf(stderr, "quillset: %s\n", error.c_str());
         return 1;
     }
-    return 0;
+    // What was read in part was named on standard error as it was read.
+    return BatchReadWasIncomplete() ? 1 : 0;
 }
 
 // Renders the document through the view's painter into PNG files.
@@ -286,9 +291,10 @@ int printToQueue(const Arguments& args, int argc, char** argv) {
 int resaveDocument(const Arguments& args, int argc, char** argv) {
     if (!startBatch(argc, argv)) return 1;
     std::vector<LONG> unreadable;
+    std::vector<PartlyReadPage> partlyRead;
     bool isDocument = false;
     FileWriteResult result =
-        ResaveDocumentFile(args.file, args.resaveOutput, unreadable, isDocument);
+        ResaveDocumentFile(args.file, args.resaveOutput, unreadable, isDocument, &partlyRead);
     platform::shutdown();
     if (!isDocument) {
         std::fprintf(stderr, "quillset: %s ist kein Quill-Dokument.\n", args.file.c_str());
@@ -297,12 +303,15 @@ int resaveDocument(const Arguments& args, int argc, char** argv) {
     for (LONG page : unreadable)
         std::fprintf(stderr, "quillset: %s: Seite %ld kann nicht gelesen werden und fehlt.\n",
                      args.file.c_str(), static_cast<long>(page));
+    for (const PartlyReadPage& page : partlyRead)
+        std::fprintf(stderr, "quillset: %s: Seite %ld ist beschädigt. %s\n", args.file.c_str(),
+                     static_cast<long>(page.number), DescribePageOmissions(page.report).c_str());
     if (result != FileWriteResult::Saved) {
         std::fprintf(stderr, "quillset: %s kann nicht gesichert werden.\n",
                      args.resaveOutput.c_str());
         return 1;
     }
-    return unreadable.empty() ? 0 : 1;
+    return unreadable.empty() && partlyRead.empty() ? 0 : 1;
 }
 
 } // namespace

@@ -10,12 +10,14 @@
 #include "document/page_file.h"
 #include "foundation/blocks.h"
 #include "platform/kernel/global_memory.h"
+#include "platform/kernel/paths.h"
 
 using namespace fileformat;
 
 namespace {
 
 DamagedPageReporter damagedPageReporter = nullptr;
+PartlyReadPageReporter partlyReadPageReporter = nullptr;
 
 bool documentHasFile(const DocumentRecord& d) {
     return d.path[0] != '\0' && (d.docFlags & doc::kDocumentFormat);
@@ -66,10 +68,15 @@ void SetDamagedPageReporter(DamagedPageReporter reporter) {
     damagedPageReporter = reporter;
 }
 
-int LoadPageFromFile(const std::string& path, LONG number, PageRecord& out, HGLOBAL& guides) {
+void SetPartlyReadPageReporter(PartlyReadPageReporter reporter) {
+    partlyReadPageReporter = reporter;
+}
+
+int LoadPageFromFile(const std::string& path, LONG number, PageRecord& out, HGLOBAL& guides,
+                     PageReadReport* report) {
     out = PageRecord{};
     out.number = number;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = kernel::openRegularFile(path.c_str());
     if (fd < 0) return 0;
     Trailer t = ReadTrailer(fd);
     int result = t.damaged ? -1 : 0;
@@ -80,7 +87,8 @@ int LoadPageFromFile(const std::string& path, LONG number, PageRecord& out, HGLO
         HGLOBAL text = readTextRange(fd, e);
         HGLOBAL section = ReadSection(fd, e.sectionOffset, t.indexStart);
         bool textRead = text != 0 || e.textEnd == e.textStart;
-        result = textRead && section != 0 && RebuildPage(out, text, section, guides) ? 1 : -1;
+        result =
+            textRead && section != 0 && RebuildPage(out, text, section, guides, report) ? 1 : -1;
         FreeBlock(text);
         FreeBlock(section);
         break;
@@ -98,13 +106,19 @@ bool LoadPage(LONG number, PageRecord& out) {
     out.number = number;
     if (!documentHasFile(d)) return false;
     std::string path = d.path.data();
-    int result = LoadPageFromFile(path, number, out, d.guides);
+    PageReadReport report;
+    int result = LoadPageFromFile(path, number, out, d.guides, &report);
     if (result < 0) {
         if (damagedPageReporter) damagedPageReporter(path.c_str(), number);
         out = PageRecord{};
         out.number = number;
         return true; // kept as an empty, unchanged page: its stored bytes stay in the file
     }
+    // New objects must never take an id that a stored object already has.
+    for (BYTE* r = ChainFirst(out.objects); r != nullptr; r = ChainNext(r))
+        if (obj::isRecord(r) && obj::id(r) > Doc().nextObjectId) Doc().nextObjectId = obj::id(r);
+    if (result == 1 && !report.complete() && partlyReadPageReporter)
+        partlyReadPageReporter(path.c_str(), number, report);
     return result == 1;
 }
 
@@ -159,8 +173,10 @@ void releasePage(PageRecord& page) {
 } // namespace
 
 FileWriteResult ResaveDocumentFile(const std::string& input, const std::string& output,
-                                   std::vector<LONG>& unreadable, bool& isDocument) {
+                                   std::vector<LONG>& unreadable, bool& isDocument,
+                                   std::vector<PartlyReadPage>* partlyRead) {
     unreadable.clear();
+    if (partlyRead) partlyRead->clear();
     BYTE block[kInfoSize];
     std::vector<IndexEntry> entries;
     isDocument = ReadInfoBlock(input.c_str(), block) && ReadPageIndex(input, entries);
@@ -171,10 +187,15 @@ FileWriteResult ResaveDocumentFile(const std::string& input, const std::string& 
     std::vector<PageRecord> pages;
     for (const IndexEntry& e : entries) {
         PageRecord page;
-        if (LoadPageFromFile(input, e.page, page, d.guides) == 1)
+        PageReadReport report;
+        if (LoadPageFromFile(input, e.page, page, d.guides, &report) == 1) {
+            for (BYTE* r = ChainFirst(page.objects); r != nullptr; r = ChainNext(r))
+                if (obj::isRecord(r) && obj::id(r) > d.nextObjectId) d.nextObjectId = obj::id(r);
             pages.push_back(page);
-        else
+            if (partlyRead && !report.complete()) partlyRead->push_back({e.page, report});
+        } else {
             unreadable.push_back(e.page);
+        }
     }
     FileWriteRequest request;
     request.targetPath = output;

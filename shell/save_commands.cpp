@@ -33,6 +33,7 @@ constexpr UINT kConvert = 43;        // "Soll die Text-Datei %s\n\rin ein Quill-
 constexpr UINT kIsOpen = 53;         // "Das Dokument %s ist geöffnet! ..."
 constexpr UINT kCannotSave = 54;     // "Das Dokument %s kann nicht gesichert werden!"
 constexpr UINT kWriteProtected = 55; // "Das Laufwerk %s ist Schreibgeschützt!"
+constexpr UINT kFileWriteProtected = 2502; // "Die Datei %s ist schreibgeschützt! ..."
 constexpr UINT kSavingPage = 115;    // "Sichert Seite %ld..."
 constexpr UINT kSaveDialogText = 705;
 
@@ -261,6 +262,11 @@ int SaveDocument(const std::string& target, bool report) {
         return 1;
     case FileWriteResult::WriteProtected:
         if (report) showFolderMessage(kWriteProtected, folder);
+        return 2;
+    case FileWriteResult::ReadOnlyFile:
+        if (report)
+            ShowMessage(kFileWriteProtected, kCaption, MB_OK | MB_ICONSTOP,
+                        {DisplayPath(target.c_str())});
         return 2;
     case FileWriteResult::CannotCreate:
     case FileWriteResult::PageFailed:

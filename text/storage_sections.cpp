@@ -149,18 +149,23 @@ bool ReadTextBoxItems(BYTE* record, const BYTE*& item, const BYTE* pool, DWORD p
     const BYTE* payload = nextItem(tag, -1);
     if (!payload) return false;
     // The range is clamped to the pool and ends at the pool's first zero byte.
-    LONG start = bytes::getI32(range);
-    LONG end = bytes::getI32(range + 4);
-    LONG limit = static_cast<LONG>(poolLength);
-    start = std::clamp<LONG>(start, 0, limit);
-    end = std::clamp<LONG>(end, start, limit);
+    // Whatever had to be cut or left out is reported with the page.
+    const LONG storedStart = bytes::getI32(range);
+    const LONG storedEnd = bytes::getI32(range + 4);
+    LONG limit = pool ? static_cast<LONG>(poolLength) : 0;
+    LONG start = std::clamp<LONG>(storedStart, 0, limit);
+    LONG end = std::clamp<LONG>(storedEnd, start, limit);
     const BYTE* chars = pool ? pool + start : nullptr;
     LONG length = 0;
     while (chars && length < end - start && chars[length] != 0)
         ++length;
+    bool partly = start != storedStart || end != storedEnd || length != end - start;
     HGLOBAL runs = 0;
-    if (withRuns)
+    if (withRuns) {
         runs = CheckedRunList(payload, static_cast<DWORD>(ChainItemLength(payload)), length);
+        partly = partly || runs == 0;
+    }
+    if (partly) NoteObjectPartlyRead(record);
     // A damaged run list loses the formatting, not the text.
     TextBoxRecord box = UnpackBoxRecord(boxItem);
     HGLOBAL state = RebuildTextState(obj::bounds(record), box, chars ? chars : payload, length,

@@ -1,10 +1,13 @@
 #include "text/text_file.h"
 
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/global_memory.h"
+#include "platform/kernel/paths.h"
 
 namespace {
 constexpr BYTE kCtrlZ = 26;
@@ -68,8 +71,13 @@ HGLOBAL ReadTextFile(std::FILE* file, bool oem) {
 
 HGLOBAL ReadTextFileAt(const char* path, bool oem) {
     if (!path) return 0;
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return 0;
+    // Only a regular file: a FIFO would block the program for ever.
+    int fd = kernel::openRegularFile(path);
+    std::FILE* file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+    if (!file) {
+        if (fd >= 0) close(fd);
+        return 0;
+    }
     HGLOBAL block = ReadTextFile(file, oem);
     std::fclose(file);
     return block;
