@@ -11,6 +11,7 @@
 
 #include "document/document.h"
 #include "document/page_file.h"
+#include "document/recovery.h"
 #include "pictures/bitmap_object.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/application.h"
@@ -286,6 +287,31 @@ int printToQueue(const Arguments& args, int argc, char** argv) {
     });
 }
 
+// A file without a readable tail or index: the intact page sections are written as a new
+// document when there are any. The status is 1 either way (the file was not read completely).
+int resaveRecoveredPages(const std::string& input, const std::string& output) {
+    RecoveredPages pages;
+    if (!RecoverPagesFromFile(input, pages) || pages.pages.empty()) {
+        FreeRecoveredPages(pages);
+        std::fprintf(stderr, "quillset: %s ist kein lesbares Quill-Dokument.\n", input.c_str());
+        return 1;
+    }
+    DocumentRecord info;
+    ApplyNewDocumentDefaults(info, opencmd::kNewDocument, SW_SHOWNORMAL);
+    const FileWriteResult result = WriteRecoveredDocument(pages, output, info);
+    std::fprintf(stderr,
+                 "quillset: %s ist beschädigt (Seitenverzeichnis oder Dateiende fehlen): %zu "
+                 "Seiten aus unversehrten Abschnitten gerettet, als Seiten 1 bis %zu; die "
+                 "Einstellungen des Dokumentes fehlen.%s%s\n",
+                 input.c_str(), pages.pages.size(), pages.pages.size(),
+                 pages.sectionsLost ? " Beschädigte Abschnitte fehlen." : "",
+                 pages.textsLost ? " Texte einiger Textkästen fehlen." : "");
+    FreeRecoveredPages(pages);
+    if (result != FileWriteResult::Saved)
+        std::fprintf(stderr, "quillset: %s kann nicht gesichert werden.\n", output.c_str());
+    return 1;
+}
+
 // Opens and saves a document through the program's own reader and save path, every page
 // written anew, without windows or a display.
 int resaveDocument(const Arguments& args, int argc, char** argv) {
@@ -295,11 +321,12 @@ int resaveDocument(const Arguments& args, int argc, char** argv) {
     bool isDocument = false;
     FileWriteResult result =
         ResaveDocumentFile(args.file, args.resaveOutput, unreadable, isDocument, &partlyRead);
-    platform::shutdown();
     if (!isDocument) {
-        std::fprintf(stderr, "quillset: %s ist kein Quill-Dokument.\n", args.file.c_str());
-        return 1;
+        const int status = resaveRecoveredPages(args.file, args.resaveOutput);
+        platform::shutdown();
+        return status;
     }
+    platform::shutdown();
     for (LONG page : unreadable)
         std::fprintf(stderr, "quillset: %s: Seite %ld kann nicht gelesen werden und fehlt.\n",
                      args.file.c_str(), static_cast<long>(page));

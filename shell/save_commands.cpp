@@ -16,6 +16,7 @@
 #include "platform/user/resources.h"
 #include "platform/user/window.h"
 #include "shell/command_router.h"
+#include "shell/damaged_files.h"
 #include "shell/document_windows.h"
 #include "shell/file_classification.h"
 #include "shell/shell_state.h"
@@ -137,7 +138,9 @@ bool showsOtherDocument(const std::string& path) {
 // Step 1 of the save command: the name from the save dialog. Empty when the command ends here.
 std::string askForName(HWND view) {
     std::string chosen;
-    if (!SaveFileDialog(kSaveDialogText, "docdir", "*.DTP", chosen, Doc().frameWindow) ||
+    const std::string proposed = ProposedSaveName(view);
+    if (!SaveFileDialog(kSaveDialogText, "docdir", proposed.empty() ? "*.DTP" : proposed.c_str(),
+                        chosen, Doc().frameWindow) ||
         chosen.empty())
         return {};
     SelectDocument(view);
@@ -303,6 +306,7 @@ int SaveCommand(HWND view, bool askName) {
         Doc().docFlags = static_cast<BYTE>((Doc().docFlags & ~doc::kDocumentFormat) | formatBefore);
     if (result == 1) showFolderMessage(kNoSpace, folderOf(kernel::fullPath(target)));
     if (result != 0) return 0;
+    ForgetProposedSaveName(view);
     AddRecentFile(Doc().path.data());
     return 1;
 }
