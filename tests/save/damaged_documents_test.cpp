@@ -1,0 +1,188 @@
+// Damaged documents in the running program: a file named *.DTP that is no readable document is
+// never opened as plain text and never written over without asking; its intact pages are
+// offered as a new document. A file marked read-only is not replaced by saving.
+#include "../shell/shell_fixture.h"
+
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+#include "document/document.h"
+#include "document/page_file.h"
+#include "foundation/blocks.h"
+#include "platform/dialogs/file_dialog.h"
+#include "platform/dialogs/messagebox.h"
+#include "platform/harness/harness.h"
+#include "platform/user/messages.h"
+#include "platform/user/window.h"
+#include "shell/document_windows.h"
+#include "shell/save_commands.h"
+#include "shell/shell_state.h"
+
+namespace {
+
+using platform::dialogs::FileDialogAnswer;
+using platform::dialogs::FileDialogRequest;
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string le32(LONG v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        s[static_cast<std::size_t>(i)] = static_cast<char>((static_cast<DWORD>(v) >> (8 * i)) & 0xFF);
+    return s;
+}
+
+// A section chain of one object record (tag 3 and the 40-byte record), written out by hand.
+std::string sectionWithRecord(std::int16_t type, LONG id, const RECT& b) {
+    std::string record(obj::kSize, '\0');
+    auto* r = reinterpret_cast<BYTE*>(record.data());
+    obj::setId(r, id);
+    obj::setType(r, type);
+    obj::setBounds(r, b);
+    std::string items = le32(2) + std::string("\x03\x00", 2) + le32(obj::kSize) + record;
+    return std::string(2, '\0') + le32(static_cast<LONG>(items.size())) + items + le32(0);
+}
+
+// What is left of a two-page document cut off after its sections: the text area, the
+// separator and both sections, without index, information block and tail.
+std::string cutDocument() {
+    const std::string s1 = sectionWithRecord(obj::kRectangle, 1, RECT{1000, 1000, 5000, 4000});
+    const std::string s2 = sectionWithRecord(obj::kEllipse, 2, RECT{2000, 2000, 9000, 8000});
+    return std::string("\x1A\x00", 2) + le32(static_cast<LONG>(s1.size())) + s1 +
+           le32(static_cast<LONG>(s2.size())) + s2;
+}
+
+class DamagedDocumentsTest : public ShellTest {
+protected:
+    void TearDown() override {
+        platform::dialogs::setFileDialogHook(nullptr);
+        ShellTest::TearDown();
+    }
+    // The save dialog answers with the names in turn, then is cancelled.
+    void answerSaveDialogs(std::vector<std::string> names) {
+        platform::dialogs::setFileDialogHook([this, names](const FileDialogRequest& r) {
+            requests.push_back(r);
+            const std::size_t n = requests.size() - 1;
+            return n < names.size() ? FileDialogAnswer{true, names[n], 1}
+                                    : FileDialogAnswer{false, {}, 1};
+        });
+    }
+    LRESULT command(HWND frame, UINT id) { return SendMessage(ViewOfFrame(frame), WM_COMMAND, id, 0); }
+    std::vector<FileDialogRequest> requests;
+};
+
+TEST_F(DamagedDocumentsTest, ACutDocumentIsOfferedAsItsIntactPagesAndNeverWrittenOver) {
+    ASSERT_TRUE(startProgram());
+    const std::string bytes = cutDocument();
+    const std::string file = makeFile("Brief.DTP", bytes);
+    const std::size_t framesBefore = documentFrames().size();
+    harness::answerMessageBox(IDYES);
+    HWND frame = openThroughStrip(opencmd::kOpenFile, file);
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(harness::shownMessageBoxes().size(), 1u);
+    const std::string& asked = harness::shownMessageBoxes()[0].text;
+    EXPECT_NE(asked.find(file), std::string::npos) << asked;
+    EXPECT_NE(asked.find("2 Seiten lassen sich daraus retten"), std::string::npos) << asked;
+    EXPECT_EQ(documentFrames().size(), framesBefore + 1);
+
+    DocumentOfWindow(frame);
+    EXPECT_EQ(Doc().path[0], '\0') << "the recovered document has no file of its own";
+    EXPECT_TRUE(Doc().docFlags & doc::kDocumentFormat);
+    BYTE* first = ChainFirst(Doc().currentPage.objects);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(obj::type(first), obj::kRectangle);
+
+    // Saving asks for a name and proposes the original's; choosing it asks before replacing,
+    // and "Nein" replaces nothing.
+    answerSaveDialogs({file});
+    harness::answerMessageBox(IDNO);
+    EXPECT_EQ(command(frame, savecmd::kSave), 0);
+    ASSERT_GE(requests.size(), 1u);
+    EXPECT_EQ(requests[0].initialName, file);
+    EXPECT_EQ(harness::pendingMessageBoxAnswers(), 0) << "the replacing was asked about";
+    EXPECT_EQ(harness::shownMessageBoxes().back().text,
+              "Die Datei " + file + " existiert bereits.\nSoll sie ersetzt werden?");
+    EXPECT_EQ(contents(file), bytes) << "the damaged file is unchanged";
+
+    // Saved under another name, both pages are there.
+    requests.clear();
+    const std::string rescued = folder() + "/Gerettet.DTP";
+    answerSaveDialogs({rescued});
+    EXPECT_EQ(command(frame, savecmd::kSave), 1);
+    std::vector<fileformat::IndexEntry> index;
+    ASSERT_TRUE(ReadPageIndex(rescued, index));
+    ASSERT_EQ(index.size(), 2u);
+    EXPECT_EQ(index[1].page, 2);
+    PageRecord page2;
+    HGLOBAL guides = 0;
+    ASSERT_EQ(LoadPageFromFile(rescued, 2, page2, guides), 1);
+    ASSERT_NE(ChainFirst(page2.objects), nullptr);
+    EXPECT_EQ(obj::type(ChainFirst(page2.objects)), obj::kEllipse);
+    FreePageContents(page2);
+    EXPECT_EQ(contents(file), bytes);
+}
+
+TEST_F(DamagedDocumentsTest, RandomBytesNamedAsADocumentGetTheMessageAndNothingElse) {
+    ASSERT_TRUE(startProgram());
+    std::string noise(3000, '\0');
+    unsigned x = 12345;
+    for (char& c : noise) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>(x >> 16);
+    }
+    for (const char* name : {"Rauschen.DTP", "rauschen.dtp"}) {
+        const std::string file = makeFile(name, noise);
+        const std::size_t frames = documentFrames().size();
+        const std::size_t boxes = harness::shownMessageBoxes().size();
+        harness::answerMessageBox(IDOK);
+        EXPECT_EQ(openThroughStrip(opencmd::kOpenFile, file), HWND{0}) << name;
+        EXPECT_EQ(documentFrames().size(), frames) << name;
+        ASSERT_EQ(harness::shownMessageBoxes().size(), boxes + 1) << name;
+        EXPECT_EQ(harness::shownMessageBoxes().back().text,
+                  "Die Datei " + file +
+                      " ist kein lesbares Quill Dokument (beschädigt oder unvollständig)!");
+        EXPECT_EQ(contents(file), noise);
+    }
+    // A text file with another extension still opens as text.
+    const std::string text = makeFile("Notiz.txt", "Hallo");
+    HWND opened = openThroughStrip(opencmd::kOpenFile, text);
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(DamagedDocumentsTest, AWriteProtectedFileIsNotReplacedBySaving) {
+    ASSERT_TRUE(startProgram());
+    HWND frame = documentFrames()[0];
+    DocumentOfWindow(frame);
+    CreateObject(obj::kRectangle, RECT{0, 0, 1000, 1000}, 0, 0x0041);
+    MarkChanged();
+    const std::string file = folder() + "/Fest.DTP";
+    answerSaveDialogs({file});
+    ASSERT_EQ(command(frame, savecmd::kSaveAs), 1);
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+    const std::string before = contents(file);
+    DocumentOfWindow(frame);
+    CreateObject(obj::kEllipse, RECT{0, 0, 2000, 2000}, 0, 0x0041);
+    MarkChanged();
+    const std::size_t boxes = harness::shownMessageBoxes().size();
+    harness::answerMessageBox(IDOK);
+    EXPECT_EQ(command(frame, savecmd::kSave), 0);
+    ASSERT_EQ(harness::shownMessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(harness::shownMessageBoxes().back().text,
+              "Die Datei " + file +
+                  " ist schreibgeschützt!\nSichern Sie das Dokument unter einem anderen Namen.");
+    EXPECT_EQ(contents(file), before);
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    // Under another name it saves.
+    requests.clear();
+    answerSaveDialogs({folder() + "/Neu.DTP"});
+    EXPECT_EQ(command(frame, savecmd::kSaveAs), 1);
+    chmod(file.c_str(), 0644);
+}
+
+} // namespace
