@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -298,6 +299,8 @@ TEST_F(DocumentTools, EveryDamagedFileIsRefusedOrReadWithAMessageAndNeverCrashes
     variants.push_back({"texts overlapping", withI32(good, indexAt + 10 + 20 + 4, 1)});
     variants.push_back({"a section length of 0 for page 4",
                         withI32(good, index[2].sectionOffset, 0)});
+    // The information block's printable area at the end of the 32-bit range.
+    variants.push_back({"printable area at INT_MIN", withI32(good, size - 169 + 124, INT_MIN)});
     for (std::size_t step = 1; step < 8; ++step) {
         std::string b = good;
         b[size * step / 8] = static_cast<char>(b[size * step / 8] ^ 0x5A);
