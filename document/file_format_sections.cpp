@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "document/dispatch.h"
 #include "document/file_format.h"
 #include "document/payload_rules.h"
 #include "foundation/blocks.h"
@@ -111,6 +112,12 @@ HGLOBAL blockOfItem(const BYTE* item) {
 }
 
 void freeObject(BYTE* record) {
+    // A text box's payload is a text state the engine may hold as its active one: only the
+    // box's own handler releases it so that the engine lets go of it too.
+    if (obj::type(record) == obj::kTextBox) {
+        DispatchObjectMessage(record, objmsg::Free, 0, nullptr);
+        return;
+    }
     HGLOBAL data = obj::dataHandle(record);
     HGLOBAL extra = obj::extraHandle(record);
     FreeBlock(data);

@@ -10,6 +10,7 @@
 #include "platform/kernel/bytes.h"
 #include "platform/kernel/global_memory.h"
 #include "text/storage_sections.h"
+#include "text/text_box_tool.h"
 
 namespace {
 
@@ -278,6 +279,26 @@ TEST_F(TextStorageTest, MalformedItemsRefuseThePage) {
     PageRecord back;
     EXPECT_FALSE(RebuildPage(back, pool, broken, guides));
     EXPECT_EQ(back.objects, 0);
+    FreeBlock(broken);
+}
+
+// A page refused after its text box was read releases the box's text state through the
+// engine: the engine does not keep a freed state as its active one.
+TEST_F(TextStorageTest, APageRefusedAfterItsTextBoxReleasesTheTextState) {
+    text::InstallTextEngine(); // as the program runs: boxes release their states through it
+    addToPage(boxWith(300, "Text"));
+    ASSERT_TRUE(SerialisePage(page, 0, pool, section));
+    HGLOBAL broken = 0;
+    for (BYTE* item = ChainFirst(section); item; item = ChainNext(item))
+        ASSERT_TRUE(ChainAppend(broken, item, ChainItemLength(item)));
+    const BYTE unknownTag[2] = {99, 0};
+    ASSERT_TRUE(ChainAppend(broken, unknownTag, 2));
+    ASSERT_TRUE(ChainAppend(broken, unknownTag, 2));
+    const int before = text::LiveTextStates();
+    PageRecord back;
+    EXPECT_FALSE(RebuildPage(back, pool, broken, guides));
+    EXPECT_EQ(back.objects, 0);
+    EXPECT_EQ(text::LiveTextStates(), before) << "the box's state was released by the engine";
     FreeBlock(broken);
 }
 
