@@ -135,6 +135,11 @@ HGLOBAL RebuildTextState(const RECT& bounds, const TextBoxRecord& box, const BYT
     SetBoxRecord(state, stored);
     std::string text(reinterpret_cast<const char*>(chars), static_cast<std::size_t>(length));
     ReplaceSelection(state, text.c_str(), runs, kReplaceQuiet);
+    // An empty box's run of length 0 is the style its first typed characters take.
+    if (length == 0 && runs) {
+        ActivateText(state);
+        ApplyRunList(runs, 0, 0);
+    }
     SetTextAngle(state, angle);
     return state;
 }

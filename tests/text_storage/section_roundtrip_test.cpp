@@ -282,6 +282,30 @@ TEST_F(TextStorageTest, MalformedItemsRefuseThePage) {
     FreeBlock(broken);
 }
 
+// An empty box keeps the character style it was given: its run of length 0 is the style the
+// first typed characters take, through saving and loading.
+TEST_F(TextStorageTest, AnEmptyBoxKeepsItsPendingStyle) {
+    HGLOBAL s = boxWith(300, "");
+    text::ActivateText(s);
+    text::CharStyle bold = texttest::monoStyle();
+    bold.font.lfWeight = 700;
+    bold.font.lfHeight = 55;
+    text::ActiveText().pendingStyle = bold;
+    addToPage(s);
+    ASSERT_TRUE(SerialisePage(page, 0, pool, section));
+    HGLOBAL back = rebuiltState();
+    ASSERT_NE(back, 0);
+    text::ActivateText(back);
+    EXPECT_EQ(text::ActiveText().length, 0);
+    EXPECT_EQ(text::ActiveText().pendingStyle.font.lfWeight, 700);
+    EXPECT_EQ(text::ActiveText().pendingStyle.font.lfHeight, 55);
+    text::ReplaceSelection(back, "Fett", 0, text::kReplaceQuiet);
+    text::ActivateText(back);
+    const text::CharStyle typed = text::StyleAt(text::StyleIndexAt(0));
+    EXPECT_EQ(typed.font.lfWeight, 700);
+    EXPECT_EQ(typed.font.lfHeight, 55);
+}
+
 // A page refused after its text box was read releases the box's text state through the
 // engine: the engine does not keep a freed state as its active one.
 TEST_F(TextStorageTest, APageRefusedAfterItsTextBoxReleasesTheTextState) {
