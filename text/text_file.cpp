@@ -38,6 +38,12 @@ DWORD CleanText(const BYTE* raw, DWORD length, BYTE* out) {
         if (c < 32 && c != kTab && c != kLf && c != kCr) c = ' ';
         out[n++] = c;
         previous = c;
+        // A lone CR (old Macintosh line ends) ends its paragraph as CR LF does; stored alone,
+        // the text engine would take the character after it for the LF.
+        if (c == kCr && (i + 1 == length || raw[i + 1] != kLf)) {
+            out[n++] = kLf;
+            previous = kLf;
+        }
     }
     return n;
 }
@@ -55,10 +61,13 @@ HGLOBAL ReadTextFile(std::FILE* file, bool oem) {
                       reinterpret_cast<char*>(raw.data()), length);
         raw.pop_back();
     }
-    // Every lone LF can grow by a CR: count them so the block is made once.
+    // Every lone LF can grow by a CR and every lone CR by an LF: count them so the block is
+    // made once.
     DWORD loneLf = 0;
-    for (DWORD i = 0; i < length; ++i)
+    for (DWORD i = 0; i < length; ++i) {
         if (raw[i] == kLf && (i == 0 || raw[i - 1] != kCr)) ++loneLf;
+        if (raw[i] == kCr && (i + 1 == length || raw[i + 1] != kLf)) ++loneLf;
+    }
     HGLOBAL block = GlobalAlloc(GHND, length + loneLf + kSlack + kTerminators);
     if (!block) return 0;
     auto* out = static_cast<BYTE*>(GlobalLock(block));
