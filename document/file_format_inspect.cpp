@@ -435,6 +435,8 @@ struct Inspector {
             json.field("text", ansiText(text + start, static_cast<std::size_t>(end - start)));
             if (std::memchr(text + start, 0, static_cast<std::size_t>(end - start)) != nullptr)
                 problem(where + ": a zero byte inside its text range cuts its text");
+            else if (std::memchr(text + start, 0x1A, static_cast<std::size_t>(end - start)))
+                problem(where + ": a Ctrl-Z inside its text range cuts its text");
         }
         const BYTE* box = items[i + 2].data;
         json.key("boxRecord");

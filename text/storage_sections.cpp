@@ -162,7 +162,8 @@ bool ReadTextBoxItems(BYTE* record, const BYTE*& item, const BYTE* pool, DWORD p
     LONG end = std::clamp<LONG>(storedEnd, start, limit);
     const BYTE* chars = pool ? pool + start : nullptr;
     LONG length = 0;
-    while (chars && length < end - start && chars[length] != 0)
+    // Text ends at a zero byte or a Ctrl-Z, as every insertion into a text does.
+    while (chars && length < end - start && chars[length] != 0 && chars[length] != 0x1A)
         ++length;
     bool partly = start != storedStart || end != storedEnd || length != end - start;
     HGLOBAL runs = 0;
