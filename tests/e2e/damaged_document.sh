@@ -38,14 +38,26 @@ cp "$damaged" "$work/original.bin"
 program_pid=$!
 pids+=($program_pid)
 
-# The question comes first (a message box titled "Quillset"); "Ja" is its default button.
+# The question comes first: a message box titled "Quillset" like the strip, but taller than the
+# strip's 20 pixels. "Ja" is its default button.
+question_box() {
+    local id height
+    for id in $(xdotool search --onlyvisible --name '^Quillset$' 2>/dev/null); do
+        height=$(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
+        if [[ -n "$height" && "$height" -gt 40 ]]; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
 document=""
-for _ in $(seq 1 200); do
+for _ in $(seq 1 300); do
     document=$(xdotool search --onlyvisible --name "Ohne Namen" 2>/dev/null | head -n1)
     [[ -n "$document" ]] && break
-    active=$(xdotool getactivewindow 2>/dev/null) || active=""
-    if [[ -n "$active" && "$(xdotool getwindowname "$active" 2>/dev/null)" == "Quillset" ]]; then
-        xdotool key --window "$active" Return 2>/dev/null
+    if box=$(question_box); then
+        xdotool windowactivate --sync "$box" 2>/dev/null
+        xdotool key --clearmodifiers Return 2>/dev/null
     fi
     sleep 0.1
 done

@@ -10,14 +10,17 @@
 #include "document/document.h"
 #include "document/page_file.h"
 #include "foundation/blocks.h"
+#include "platform/kernel/global_memory.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/messagebox.h"
 #include "platform/harness/harness.h"
 #include "platform/user/messages.h"
 #include "platform/user/window.h"
 #include "shell/document_windows.h"
+#include "shell/page_commands.h"
 #include "shell/save_commands.h"
 #include "shell/shell_state.h"
+#include "text/storage.h"
 
 namespace {
 
@@ -124,6 +127,57 @@ TEST_F(DamagedDocumentsTest, ACutDocumentIsOfferedAsItsIntactPagesAndNeverWritte
     EXPECT_EQ(obj::type(ChainFirst(page2.objects)), obj::kEllipse);
     FreePageContents(page2);
     EXPECT_EQ(contents(file), bytes);
+}
+
+// Text boxes on three pages, saved, then the file cut after its sections and the third
+// section damaged: the first two pages come back with their texts, found without the index.
+TEST_F(DamagedDocumentsTest, RecoveredPagesKeepTheTextsOfTheirBoxes) {
+    ASSERT_TRUE(startProgram());
+    HWND frame = documentFrames()[0];
+    HWND view = ViewOfFrame(frame);
+    const std::vector<std::string> texts{"Erste Seite", "Zweite Seite mit mehr Text", "Drei"};
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        SendMessage(view, WM_COMMAND, pagecmd::kGoTo, static_cast<LPARAM>(i + 1));
+        runUntilIdle();
+        SelectDocument(view);
+        HGLOBAL chars = BlockFromBytes(texts[i].c_str(), static_cast<DWORD>(texts[i].size() + 1));
+        CreateObject(obj::kTextBox, RECT{2000, 2000, 12000, 4000}, chars, 0);
+        FreeBlock(chars);
+        MarkChanged();
+    }
+    const std::string file = folder() + "/Drei.DTP";
+    answerSaveDialogs({file});
+    ASSERT_EQ(command(frame, savecmd::kSaveAs), 1);
+    std::vector<fileformat::IndexEntry> index;
+    ASSERT_TRUE(ReadPageIndex(file, index));
+    ASSERT_EQ(index.size(), 3u);
+    std::string bytes = contents(file);
+    bytes.resize(index[2].sectionOffset + 4 + 6); // the third section cut short, no index
+    const std::string cut = makeFile("Abgeschnitten.DTP", bytes);
+
+    harness::answerMessageBox(IDYES);
+    HWND recovered = openThroughStrip(opencmd::kOpenFile, cut);
+    ASSERT_TRUE(recovered);
+    EXPECT_NE(harness::shownMessageBoxes().back().text.find("2 Seiten lassen sich"),
+              std::string::npos)
+        << harness::shownMessageBoxes().back().text;
+    HWND recoveredView = ViewOfFrame(recovered);
+    for (LONG page = 1; page <= 2; ++page) {
+        SendMessage(recoveredView, WM_COMMAND, pagecmd::kGoTo, page);
+        runUntilIdle();
+        SelectDocument(recoveredView);
+        BYTE* box = ChainFirst(Doc().currentPage.objects);
+        ASSERT_NE(box, nullptr) << page;
+        ASSERT_EQ(obj::type(box), obj::kTextBox);
+        HGLOBAL chars = 0, runs = 0;
+        ASSERT_TRUE(text::ExtractText(obj::dataHandle(box), &chars, &runs));
+        EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(chars))),
+                  texts[static_cast<std::size_t>(page - 1)]);
+        GlobalUnlock(chars);
+        FreeBlock(chars);
+        FreeBlock(runs);
+    }
+    EXPECT_EQ(contents(cut), bytes);
 }
 
 TEST_F(DamagedDocumentsTest, RandomBytesNamedAsADocumentGetTheMessageAndNothingElse) {
