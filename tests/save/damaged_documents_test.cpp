@@ -3,9 +3,11 @@
 // offered as a new document. A file marked read-only is not replaced by saving.
 #include "../shell/shell_fixture.h"
 
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "document/document.h"
 #include "document/page_file.h"
@@ -17,6 +19,7 @@
 #include "platform/user/messages.h"
 #include "platform/user/window.h"
 #include "shell/document_windows.h"
+#include "shell/open_document.h"
 #include "shell/page_commands.h"
 #include "shell/save_commands.h"
 #include "shell/shell_state.h"
@@ -178,6 +181,58 @@ TEST_F(DamagedDocumentsTest, RecoveredPagesKeepTheTextsOfTheirBoxes) {
         FreeBlock(runs);
     }
     EXPECT_EQ(contents(cut), bytes);
+}
+
+// A page whose line has a damaged point chain opens without the line, and the user is told
+// once which object of which page was left out.
+TEST_F(DamagedDocumentsTest, AnObjectThatCannotBeReadIsLeftOutAndNamedOnce) {
+    ASSERT_TRUE(startProgram());
+    std::string record(obj::kSize, '\0');
+    auto* r = reinterpret_cast<BYTE*>(record.data());
+    obj::setId(r, 2);
+    obj::setType(r, obj::kLine);
+    obj::setBounds(r, RECT{1000, 1000, 5000, 5000});
+    // Two "points" of 3 bytes each: a chain the line handler cannot read.
+    const std::string badPoints = std::string(2, '\0') + le32(14) + le32(3) + "abc" + le32(3) +
+                                  "def" + le32(0);
+    std::string rectangle = sectionWithRecord(obj::kRectangle, 1, RECT{0, 0, 900, 900});
+    // The rectangle's section with the line's tag 3, record, tag 4 and payload added.
+    std::string items = rectangle.substr(6, rectangle.size() - 10) + le32(2) +
+                        std::string("\x03\x00", 2) + le32(obj::kSize) + record + le32(2) +
+                        std::string("\x04\x00", 2) + le32(static_cast<LONG>(badPoints.size())) +
+                        badPoints;
+    const std::string section =
+        std::string(2, '\0') + le32(static_cast<LONG>(items.size())) + items + le32(0);
+    const std::string file = makeFile("Linie.DTP", std::string("\x1A\x00", 2) +
+                                                       le32(static_cast<LONG>(section.size())) +
+                                                       section);
+    {
+        int fd = open(file.c_str(), O_RDWR);
+        ASSERT_GE(fd, 0);
+        HGLOBAL index = 0;
+        BYTE entry[fileformat::kEntrySize];
+        fileformat::WriteEntry(fileformat::IndexEntry{1, 0, 0, 2}, entry);
+        ChainAppend(index, entry, fileformat::kEntrySize);
+        DocumentRecord info;
+        ApplyNewDocumentDefaults(info, opencmd::kNewDocument, SW_SHOWNORMAL);
+        info.docFlags |= doc::kDocumentFormat;
+        ASSERT_TRUE(WriteTrailer(fd, index, true, info));
+        FreeBlock(index);
+        close(fd);
+    }
+    const std::string stored = contents(file);
+    harness::answerMessageBox(IDOK);
+    HWND frame = openThroughStrip(opencmd::kOpenFile, file);
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(harness::shownMessageBoxes().size(), 1u);
+    EXPECT_EQ(harness::shownMessageBoxes()[0].text,
+              "Die Datei " + file +
+                  " ist beschädigt:\nauf Seite 1 konnte nicht alles gelesen werden.\n"
+                  "Weggelassen: das Objekt 2.");
+    DocumentOfWindow(frame);
+    ASSERT_EQ(ChainCount(Doc().currentPage.objects), 1);
+    EXPECT_EQ(obj::type(ChainFirst(Doc().currentPage.objects)), obj::kRectangle);
+    EXPECT_EQ(contents(file), stored) << "reading changes nothing";
 }
 
 TEST_F(DamagedDocumentsTest, RandomBytesNamedAsADocumentGetTheMessageAndNothingElse) {
