@@ -289,6 +289,13 @@ int printToQueue(const Arguments& args, int argc, char** argv) {
     });
 }
 
+void reportSaveFailure(const std::string& output, FileWriteResult result) {
+    if (result == FileWriteResult::ReadOnlyFile)
+        std::fprintf(stderr, "quillset: Die Datei %s ist schreibgeschützt.\n", output.c_str());
+    else
+        std::fprintf(stderr, "quillset: %s kann nicht gesichert werden.\n", output.c_str());
+}
+
 // A file without a readable tail or index: the intact page sections are written as a new
 // document when there are any. The status is 1 either way (the file was not read completely).
 int resaveRecoveredPages(const std::string& input, const std::string& output) {
@@ -310,7 +317,7 @@ int resaveRecoveredPages(const std::string& input, const std::string& output) {
                  pages.textsLost ? " Texte einiger Textkästen fehlen." : "");
     FreeRecoveredPages(pages);
     if (result != FileWriteResult::Saved)
-        std::fprintf(stderr, "quillset: %s kann nicht gesichert werden.\n", output.c_str());
+        reportSaveFailure(output, result);
     return 1;
 }
 
@@ -336,8 +343,7 @@ int resaveDocument(const Arguments& args, int argc, char** argv) {
         std::fprintf(stderr, "quillset: %s: Seite %ld ist beschädigt. %s\n", args.file.c_str(),
                      static_cast<long>(page.number), DescribePageOmissions(page.report).c_str());
     if (result != FileWriteResult::Saved) {
-        std::fprintf(stderr, "quillset: %s kann nicht gesichert werden.\n",
-                     args.resaveOutput.c_str());
+        reportSaveFailure(args.resaveOutput, result);
         return 1;
     }
     return unreadable.empty() && partlyRead.empty() ? 0 : 1;

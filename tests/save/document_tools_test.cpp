@@ -10,6 +10,7 @@
 #include <iterator>
 #include <regex>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -341,4 +342,17 @@ TEST_F(DocumentTools, EveryDamagedFileIsRefusedOrReadWithAMessageAndNeverCrashes
         ASSERT_TRUE(exported == 0 || exported == 1) << v.name << ": export crashed\n" << err;
         EXPECT_EQ(exported, resaved) << v.name << ": export and resave disagree\n" << err;
     }
+}
+
+// A file marked read-only is not replaced by resaving onto it, although its folder would allow
+// the new file to be renamed over it.
+TEST_F(DocumentTools, ResavingOntoAWriteProtectedFileLeavesIt) {
+    const std::string file = writeSample("quelle.dtp");
+    const std::string target = dir_ + "/fest.dtp";
+    std::ofstream(target, std::ios::binary) << "alt";
+    ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+    EXPECT_EQ(run({QUILLSET_PROGRAM, "--resave", file, target}), 1);
+    EXPECT_NE(err.find("Die Datei " + target + " ist schreibgeschützt."), std::string::npos) << err;
+    EXPECT_EQ(contents(target), "alt");
+    chmod(target.c_str(), 0644);
 }
