@@ -55,8 +55,10 @@ bool appendToPool(HGLOBAL& pool, const BYTE* chars, LONG length, LONG& start, LO
     return true;
 }
 
-LONG toTextUnits(LONG documentUnits) {
-    return RoundToInt(documentUnits * 0.03);
+// The extent between two stored coordinates, which may lie anywhere in the 32-bit range.
+LONG toTextUnits(LONG from, LONG to) {
+    const double documentUnits = static_cast<double>(std::int64_t{to} - from);
+    return RoundToInt(std::clamp(documentUnits * 0.03, -1e9, 1e9));
 }
 
 const BYTE* nextItem(const BYTE* item, LONG length) {
@@ -127,8 +129,8 @@ bool WriteTextBoxItems(const BYTE* record, HGLOBAL& section, HGLOBAL& pool) {
 HGLOBAL RebuildTextState(const RECT& bounds, const TextBoxRecord& box, const BYTE* chars,
                          LONG length, HGLOBAL runs, std::int16_t angle) {
     RECT view = DocRectToView(bounds);
-    HGLOBAL state = CreateText(CurrentDocumentView(), view, toTextUnits(bounds.right - bounds.left),
-                               toTextUnits(bounds.bottom - bounds.top));
+    HGLOBAL state = CreateText(CurrentDocumentView(), view, toTextUnits(bounds.left, bounds.right),
+                               toTextUnits(bounds.top, bounds.bottom));
     if (!state) return 0;
     TextBoxRecord stored = box;
     stored.options &= static_cast<WORD>(~kBoxOnPath);

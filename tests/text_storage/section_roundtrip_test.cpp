@@ -282,6 +282,16 @@ TEST_F(TextStorageTest, MalformedItemsRefuseThePage) {
     FreeBlock(broken);
 }
 
+// Bounds read from a file may lie at the ends of the 32-bit range: the box is rebuilt without
+// its size arithmetic overflowing.
+TEST_F(TextStorageTest, ABoxWithBoundsAtTheEndsOfTheRangeIsRebuilt) {
+    addToPage(boxWith(300, "Weit"), RECT{-2147482648, -2147483000, 15000, 2147483000});
+    ASSERT_TRUE(SerialisePage(page, 0, pool, section));
+    HGLOBAL back = rebuiltState();
+    ASSERT_NE(back, 0);
+    EXPECT_EQ(chars(back), "Weit");
+}
+
 // An empty box keeps the character style it was given: its run of length 0 is the style the
 // first typed characters take, through saving and loading.
 TEST_F(TextStorageTest, AnEmptyBoxKeepsItsPendingStyle) {
