@@ -11,6 +11,7 @@
 
 #include "pictures/dib.h"
 #include "pictures/readers/format_readers.h"
+#include "pictures/readers/picture_builder.h"
 #include "platform/kernel/global_memory.h"
 #include "platform/kernel/paths.h"
 
@@ -137,6 +138,7 @@ WORD ReadRasterFile(const char* path) {
     if (path == nullptr) return kRasterNotAPicture;
     const pictures::RasterKind kind = pictures::RasterKindForPath(path);
     if (kind == pictures::RasterKind::None) return kRasterNotAPicture;
+    pictures::ForgetSizeRefusal();
     // A folder, a FIFO or a device is no file to open (and a FIFO must not block the program).
     const int fd = kernel::openRegularFile(path);
     if (fd < 0) return kRasterNotAPicture;
