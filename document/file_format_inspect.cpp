@@ -433,9 +433,10 @@ struct Inspector {
                     std::to_string(end) + ") lies outside the page text");
         } else {
             json.field("text", ansiText(text + start, static_cast<std::size_t>(end - start)));
-            if (std::memchr(text + start, 0, static_cast<std::size_t>(end - start)) != nullptr)
+            const auto n = static_cast<std::size_t>(end - start);
+            if (n > 0 && std::memchr(text + start, 0, n) != nullptr)
                 problem(where + ": a zero byte inside its text range cuts its text");
-            else if (std::memchr(text + start, 0x1A, static_cast<std::size_t>(end - start)))
+            else if (n > 0 && std::memchr(text + start, 0x1A, n) != nullptr)
                 problem(where + ": a Ctrl-Z inside its text range cuts its text");
         }
         const BYTE* box = items[i + 2].data;
