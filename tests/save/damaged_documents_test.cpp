@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "document/document.h"
+#include "document/file_format_inspect.h"
 #include "document/page_file.h"
 #include "foundation/blocks.h"
 #include "platform/kernel/global_memory.h"
@@ -233,6 +234,22 @@ TEST_F(DamagedDocumentsTest, AnObjectThatCannotBeReadIsLeftOutAndNamedOnce) {
     ASSERT_EQ(ChainCount(Doc().currentPage.objects), 1);
     EXPECT_EQ(obj::type(ChainFirst(Doc().currentPage.objects)), obj::kRectangle);
     EXPECT_EQ(contents(file), stored) << "reading changes nothing";
+}
+
+// A page whose only text box is empty has no text at all: the checker finds nothing wrong.
+TEST_F(DamagedDocumentsTest, TheCheckerTakesAnEmptyBoxOnAPageWithoutText) {
+    ASSERT_TRUE(startProgram());
+    HWND frame = documentFrames()[0];
+    DocumentOfWindow(frame);
+    CreateObject(obj::kTextBox, RECT{2000, 2000, 12000, 4000}, 0, 0);
+    MarkChanged();
+    const std::string file = folder() + "/Leer.DTP";
+    answerSaveDialogs({file});
+    ASSERT_EQ(command(frame, savecmd::kSaveAs), 1);
+    FileInspection inspection;
+    ASSERT_TRUE(InspectDocumentFile(file, inspection));
+    EXPECT_TRUE(inspection.problems.empty()) << inspection.problems.front();
+    EXPECT_NE(inspection.json.find("\"type\":405"), std::string::npos);
 }
 
 TEST_F(DamagedDocumentsTest, RandomBytesNamedAsADocumentGetTheMessageAndNothingElse) {
