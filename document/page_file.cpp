@@ -384,7 +384,7 @@ void SetFileWriteObserver(FileWriteObserver observer) {
 
 bool ReadPageIndex(const std::string& path, std::vector<IndexEntry>& entries) {
     entries.clear();
-    OpenFile file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    OpenFile file(kernel::openRegularFile(path.c_str()));
     if (file.fd < 0) return false;
     Trailer t = ReadTrailer(file.fd);
     if (t.damaged) return false;

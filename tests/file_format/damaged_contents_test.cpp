@@ -1,12 +1,16 @@
 // Damaged contents inside sound sections: payloads that break their type's rules are left out
 // with their object and named, master links and guides with items of the wrong size are left
 // out, cut sections are refused, and an empty section (L = 0) is an empty page.
+#include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "document/document.h"
+#include "document/file_format_inspect.h"
 #include "document/page_file.h"
 #include "document/payload_rules.h"
 #include "file_fixture.h"
+#include "platform/kernel/paths.h"
 
 namespace {
 
@@ -206,6 +210,70 @@ TEST_F(DamagedContentsTest, LoadingAPageRaisesTheNextObjectIdAboveItsObjects) {
     EXPECT_EQ(Doc().nextObjectId, 41);
     FreePageContents(page);
     Doc() = DocumentRecord{};
+}
+
+} // namespace
+
+namespace {
+
+class UnusualFilesTest : public TempFolder {};
+
+// A FIFO (or any file that is not a regular file) named like a document is answered at once as
+// a file that cannot be read; nothing waits for a writer that never comes.
+TEST_F(UnusualFilesTest, AFifoIsNeverOpenedForReading) {
+    const std::string fifo = path("rohr.dtp");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    errno = 0;
+    EXPECT_EQ(kernel::openRegularFile(fifo.c_str()), -1);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(kernel::openRegularFile(dir_.c_str()), -1) << "a folder";
+    BYTE block[kInfoSize];
+    EXPECT_FALSE(ReadInfoBlock(fifo.c_str(), block));
+    std::vector<IndexEntry> entries;
+    EXPECT_FALSE(ReadPageIndex(fifo, entries));
+    PageRecord page;
+    HGLOBAL guides = 0;
+    EXPECT_EQ(LoadPageFromFile(fifo, 1, page, guides), 0);
+    FileInspection inspection;
+    EXPECT_FALSE(InspectDocumentFile(fifo, inspection));
+    // A regular file still opens, and its descriptor blocks as usual.
+    const std::string plain = path("eben.dtp");
+    writeAll(plain, {1, 2, 3});
+    int fd = kernel::openRegularFile(plain.c_str());
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    close(fd);
+}
+
+// A save killed in mid-write leaves its temporary file ".NAME.quill-XXXXXX" (and the backup
+// link's ".bak") beside the document; the next save of the same document removes them, and
+// leaves the files of other documents and other names alone.
+TEST_F(UnusualFilesTest, TheNextSaveRemovesTheTemporariesOfAKilledOne) {
+    const std::string target = path("Brief.dtp");
+    const std::string stale = path(".Brief.dtp.quill-Ab12Cd");
+    const std::string staleBackup = path(".Brief.dtp.quill-Zz9Yy8.bak");
+    const std::string otherDocument = path(".Anderes.dtp.quill-Ab12Cd");
+    const std::string otherName = path(".Brief.dtp.quill-zu-lang");
+    for (const std::string& f : {stale, staleBackup, otherDocument, otherName})
+        writeAll(f, Bytes(100, 7));
+    PageRecord page;
+    page.number = 1;
+    FileWriteRequest request;
+    request.targetPath = target;
+    PagePlan plan;
+    plan.number = 1;
+    plan.page = page;
+    request.pages.push_back(plan);
+    DocumentRecord info;
+    info.docFlags = doc::kDocumentFormat;
+    ASSERT_EQ(WriteDocumentFile(request, info), FileWriteResult::Saved);
+    EXPECT_NE(access(stale.c_str(), F_OK), 0);
+    EXPECT_NE(access(staleBackup.c_str(), F_OK), 0);
+    EXPECT_EQ(access(otherDocument.c_str(), F_OK), 0);
+    EXPECT_EQ(access(otherName.c_str(), F_OK), 0);
+    std::vector<IndexEntry> entries;
+    ASSERT_TRUE(ReadPageIndex(target, entries));
+    EXPECT_EQ(entries.size(), 1u);
 }
 
 } // namespace

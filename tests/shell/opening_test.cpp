@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "document/document.h"
@@ -134,10 +135,14 @@ TEST_F(ShellTest, AFileThatCannotBeOpenedIsReportedAndOpensNothing) {
         std::string path;
         UINT mode;
     };
+    // A FIFO named like a document: answered at once, never waited on.
+    const std::string fifo = folder() + "/rohr.dtp";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const Case cases[] = {
         {folder() + "/fehlt.dtp", opencmd::kOpenFile},
         {folder(), opencmd::kOpenFile},
         {makeFile("text.txt", std::string(100, 't')), opencmd::kOpenDocumentFile},
+        {fifo, opencmd::kOpenFile},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
