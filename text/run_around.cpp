@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "document/dispatch.h"
@@ -71,15 +72,22 @@ bool outlineExtent(const RunAroundObject& o, LONG y0, LONG y1, bool inside, LONG
 }
 
 // Horizontal extent with the clearance (avoid) or inset (fill) applied.
+// Worked out in 64 bits: bounds read from a file may lie anywhere in the 32-bit range.
 void withMargin(bool avoid, LONG& left, LONG& right) {
+    const std::int64_t l = left;
+    const std::int64_t r = right;
+    const std::int64_t m = kRunAroundMargin;
+    auto narrow = [](std::int64_t v) {
+        return static_cast<LONG>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
     if (avoid) {
-        left -= kRunAroundMargin;
-        right += kRunAroundMargin;
-    } else if (right - left <= 2 * kRunAroundMargin) {
-        left = right = left + (right - left) / 2;
+        left = narrow(l - m);
+        right = narrow(r + m);
+    } else if (r - l <= 2 * m) {
+        left = right = narrow(l + (r - l) / 2);
     } else {
-        left += kRunAroundMargin;
-        right -= kRunAroundMargin;
+        left = narrow(l + m);
+        right = narrow(r - m);
     }
 }
 
@@ -176,11 +184,10 @@ bool overlaps(const RECT& a, const RECT& b) {
 }
 
 RECT widened(RECT r, LONG by) {
-    r.left -= by;
-    r.top -= by;
-    r.right += by;
-    r.bottom += by;
-    return r;
+    auto moved = [](LONG v, std::int64_t d) {
+        return static_cast<LONG>(std::clamp<std::int64_t>(v + d, INT32_MIN, INT32_MAX));
+    };
+    return RECT{moved(r.left, -by), moved(r.top, -by), moved(r.right, by), moved(r.bottom, by)};
 }
 
 // A box laid out again from scratch: run-around short-cut, cached heights and layout gone.

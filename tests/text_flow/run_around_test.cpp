@@ -149,6 +149,28 @@ TEST_F(RunAround, AnObjectPushesLinesAsideAndTheyReturnWhenItMovesAway) {
         EXPECT_EQ(l.left, 0) << "line at " << l.top;
 }
 
+// An obstacle whose stored bounds reach the end of the 32-bit range (a damaged file) lays the
+// lines out as a merely very wide one does.
+TEST_F(RunAround, AnObstacleReachingTheEndOfTheRangeActsAsAWideOne) {
+    const LONG box = makeBox(1000, 12, words(120));
+    flow(box);
+    const auto extents = [this, box](const RECT& bounds) {
+        BYTE* r = shape(obj::kRectangle, bounds, true);
+        const LONG id = obj::id(r);
+        text::RelayoutBoxesUnder(bounds, bounds);
+        std::vector<std::pair<LONG, LONG>> out;
+        for (const Line& l : linesOf(box))
+            out.emplace_back(l.top, l.left);
+        obj::setBounds(record(id), RECT{90000, 90000, 90001, 90001});
+        text::RelayoutBoxesUnder(bounds, RECT{90000, 90000, 90001, 90001});
+        return out;
+    };
+    const LONG bottom = 1000 + linesHigh(3);
+    const auto wide = extents(RECT{-400000000, 1000, 400000000, bottom});
+    const auto endless = extents(RECT{-424752872, 1000, 2147483647, bottom});
+    EXPECT_EQ(endless, wide);
+}
+
 TEST_F(RunAround, LinesContinueRightOfAnObstacleWhenThereIsRoom) {
     const LONG box = makeBox(1000, 12, words(120));
     const RECT middle{8000, 1000, 12000, 1000 + linesHigh(2)};
