@@ -21,9 +21,6 @@ namespace {
 HGLOBAL g_page = 0;
 bool g_pageSet = false;
 
-LONG toTextUnits(LONG documentUnits) {
-    return RoundToInt(documentUnits * 0.03);
-}
 LONG toDocumentUnits(LONG textUnits) {
     return RoundToInt(textUnits * (100.0 / 3.0));
 }
@@ -101,11 +98,20 @@ struct Scan {
     bool touched = false;
 };
 
+LONG clampedSum(LONG a, LONG b) {
+    return static_cast<LONG>(std::clamp<std::int64_t>(std::int64_t{a} + b, INT32_MIN, INT32_MAX));
+}
+
+// Differences of stored coordinates need 33 bits; in text units they fit again.
+LONG unitsBetween(LONG from, LONG to) {
+    const double units = static_cast<double>(std::int64_t{to} - from) * 0.03;
+    return RoundToInt(std::clamp(units, -1e9, 1e9));
+}
 LONG xInBox(const Scan& s, LONG x) {
-    return toTextUnits(x - s.line.box.left);
+    return unitsBetween(s.line.box.left, x);
 }
 LONG yInBox(const Scan& s, LONG y) {
-    return toTextUnits(y - s.line.box.top);
+    return unitsBetween(s.line.box.top, y);
 }
 
 // One object against the interval; true when the scan must start again.
@@ -219,9 +225,9 @@ FreeInterval FindFreeInterval(const RunAroundLine& line, LONG startX,
         return f;
     }
     Scan s{line,
-           toTextUnits(line.box.bottom - line.box.top),
-           line.box.top + toDocumentUnits(line.top),
-           line.box.top + toDocumentUnits(line.bottom),
+           unitsBetween(line.box.top, line.box.bottom),
+           clampedSum(line.box.top, toDocumentUnits(line.top)),
+           clampedSum(line.box.top, toDocumentUnits(line.bottom)),
            startX,
            line.widthTU};
     for (std::size_t i = 0; i < objects.size() && s.left < s.right;) {

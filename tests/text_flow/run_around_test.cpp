@@ -2,6 +2,7 @@
 // pushed aside by an object and returning when it moves away, text confined to an ellipse, and
 // the object commands that set the marks.
 #include <cmath>
+#include <cstdint>
 
 #include "tests/text_flow/flow_fixture.h"
 #include "text/run_around.h"
@@ -69,6 +70,13 @@ TEST(FreeInterval, AvoidedAndFilledObjectsLimitTheLine) {
          true},
         {"filled and too narrow", {fill(10000, 0, 10150, 6000)}, 0, false, 0, 900, true},
         {"obstacle over the whole width", {avoid(-500, 0, 31000, 3000)}, 0, false, 0, 900, true},
+        {"obstacle over the whole 32-bit range (a damaged file)",
+         {avoid(INT32_MIN + 50, INT32_MIN + 50, INT32_MAX - 50, INT32_MAX - 50)},
+         0,
+         false,
+         0,
+         900,
+         true},
         {"start beyond the width", {}, 900, false, 0, 900, false},
     };
     for (const Case& k : cases) {
