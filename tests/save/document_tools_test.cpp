@@ -285,6 +285,8 @@ TEST_F(DocumentTools, EveryDamagedFileIsRefusedOrReadWithAMessageAndNeverCrashes
     variants.push_back({"stored size one more", withI32(good, size - 4, LONG(size) + 1)});
     variants.push_back({"stored size one less", withI32(good, size - 4, LONG(size) - 1)});
     variants.push_back({"a point of 3 bytes", withI32(good, pointAt, 3)});
+    // The first point claims 64 KiB: walking the line's chain would leave its block.
+    variants.push_back({"a point running past its chain", withI32(good, pointAt - 12, 0x10000)});
     variants.push_back({"the polygon's type made a line",
                         withI32(good, polygonType, (LONG(obj::kLine) & 0xFFFF) |
                                                        (bytes::getI32(reinterpret_cast<const BYTE*>(
