@@ -11,11 +11,13 @@
 
 #include "document/document.h"
 #include "document/page_file.h"
+#include "document/recovery.h"
 #include "pictures/bitmap_object.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/application.h"
 #include "platform/user/window.h"
 #include "shapes/shape_handlers.h"
+#include "shell/damaged_files.h"
 #include "shell/open_document.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"
@@ -61,7 +63,9 @@ const char kHelp[] =
     "      --separations    farbsepariert drucken: je Seite Cyan, Magenta, Gelb und Schwarz\n"
     "                       als Graustufen mit Passkreuzen (mit --export-pdf, --print-to)\n"
     "      --resave EIN AUS das Dokument EIN öffnen und mit allen Seiten neu geschrieben als\n"
-    "                       AUS sichern; nicht lesbare Seiten werden ausgelassen und gemeldet\n"
+    "                       AUS sichern; nicht lesbare Seiten und Objekte werden ausgelassen\n"
+    "                       und gemeldet (Status 1); fehlen Seitenverzeichnis oder Dateiende,\n"
+    "                       werden die unversehrten Seiten gerettet\n"
     "\n"
     "Umgebung:\n"
     "  QUILLSET_CONFIG_DIR  Konfigurationsordner (sonst $XDG_CONFIG_HOME/quillset oder\n"
@@ -231,7 +235,10 @@ int runOnDocument(const Arguments& args, int argc, char** argv,
                   const std::function<bool(std::string&)>& output) {
     if (!readableOrNone(args.file)) return 1;
     if (!startBatch(argc, argv)) return 1;
-    OpenDocumentForBatch(args.file);
+    if (!OpenDocumentForBatch(args.file)) {
+        platform::shutdown();
+        return 1;
+    }
     std::string error;
     const bool ok = output(error);
     platform::shutdown();
@@ -239,7 +246,8 @@ int runOnDocument(const Arguments& args, int argc, char** argv,
         std::fprintf(stderr, "quillset: %s\n", error.c_str());
         return 1;
     }
-    return 0;
+    // What was read in part was named on standard error as it was read.
+    return BatchReadWasIncomplete() ? 1 : 0;
 }
 
 // Renders the document through the view's painter into PNG files.
@@ -281,28 +289,64 @@ int printToQueue(const Arguments& args, int argc, char** argv) {
     });
 }
 
+void reportSaveFailure(const std::string& output, FileWriteResult result) {
+    if (result == FileWriteResult::ReadOnlyFile)
+        std::fprintf(stderr, "quillset: Die Datei %s ist schreibgeschützt.\n", output.c_str());
+    else
+        std::fprintf(stderr, "quillset: %s kann nicht gesichert werden.\n", output.c_str());
+}
+
+// A file without a readable tail or index: the intact page sections are written as a new
+// document when there are any. The status is 1 either way (the file was not read completely).
+int resaveRecoveredPages(const std::string& input, const std::string& output) {
+    RecoveredPages pages;
+    if (!RecoverPagesFromFile(input, pages) || pages.pages.empty()) {
+        FreeRecoveredPages(pages);
+        std::fprintf(stderr, "quillset: %s ist kein lesbares Quill-Dokument.\n", input.c_str());
+        return 1;
+    }
+    DocumentRecord info;
+    ApplyNewDocumentDefaults(info, opencmd::kNewDocument, SW_SHOWNORMAL);
+    const FileWriteResult result = WriteRecoveredDocument(pages, output, info);
+    std::fprintf(stderr,
+                 "quillset: %s ist beschädigt (Seitenverzeichnis oder Dateiende fehlen): %zu "
+                 "Seiten aus unversehrten Abschnitten gerettet, als Seiten 1 bis %zu; die "
+                 "Einstellungen des Dokumentes fehlen.%s%s\n",
+                 input.c_str(), pages.pages.size(), pages.pages.size(),
+                 pages.sectionsLost ? " Beschädigte Abschnitte fehlen." : "",
+                 pages.textsLost ? " Texte einiger Textkästen fehlen." : "");
+    FreeRecoveredPages(pages);
+    if (result != FileWriteResult::Saved)
+        reportSaveFailure(output, result);
+    return 1;
+}
+
 // Opens and saves a document through the program's own reader and save path, every page
 // written anew, without windows or a display.
 int resaveDocument(const Arguments& args, int argc, char** argv) {
     if (!startBatch(argc, argv)) return 1;
     std::vector<LONG> unreadable;
+    std::vector<PartlyReadPage> partlyRead;
     bool isDocument = false;
     FileWriteResult result =
-        ResaveDocumentFile(args.file, args.resaveOutput, unreadable, isDocument);
-    platform::shutdown();
+        ResaveDocumentFile(args.file, args.resaveOutput, unreadable, isDocument, &partlyRead);
     if (!isDocument) {
-        std::fprintf(stderr, "quillset: %s ist kein Quill-Dokument.\n", args.file.c_str());
-        return 1;
+        const int status = resaveRecoveredPages(args.file, args.resaveOutput);
+        platform::shutdown();
+        return status;
     }
+    platform::shutdown();
     for (LONG page : unreadable)
         std::fprintf(stderr, "quillset: %s: Seite %ld kann nicht gelesen werden und fehlt.\n",
                      args.file.c_str(), static_cast<long>(page));
+    for (const PartlyReadPage& page : partlyRead)
+        std::fprintf(stderr, "quillset: %s: Seite %ld ist beschädigt. %s\n", args.file.c_str(),
+                     static_cast<long>(page.number), DescribePageOmissions(page.report).c_str());
     if (result != FileWriteResult::Saved) {
-        std::fprintf(stderr, "quillset: %s kann nicht gesichert werden.\n",
-                     args.resaveOutput.c_str());
+        reportSaveFailure(args.resaveOutput, result);
         return 1;
     }
-    return unreadable.empty() ? 0 : 1;
+    return unreadable.empty() && partlyRead.empty() ? 0 : 1;
 }
 
 } // namespace

@@ -52,9 +52,10 @@ constexpr Subcommand kSubcommands[] = {
      "usage: quilltool resave IN OUT\n"
      "\n"
      "Opens IN as the program does, loads every page and saves the document as OUT through\n"
-     "the program's save path, every page written anew. Pages that cannot be read are left\n"
-     "out with a message (exit status 1), so this also keeps what can be read of a damaged\n"
-     "file.\n",
+     "the program's save path, every page written anew. Pages and objects that cannot be\n"
+     "read are left out with a message (exit status 1), so this also keeps what can be read\n"
+     "of a damaged file; when its page index or tail is lost, the intact page sections are\n"
+     "found without it and saved as pages 1, 2, ...\n",
      runResave},
     {"picture", "read a picture file as the import command does and write it as BMP",
      "usage: quilltool picture IN OUT.bmp\n"

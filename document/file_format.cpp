@@ -11,6 +11,7 @@
 #include "foundation/blocks.h"
 #include "foundation/units.h"
 #include "platform/kernel/global_memory.h"
+#include "platform/kernel/paths.h"
 
 namespace fileformat {
 IndexEntry ReadEntry(const BYTE* item) {
@@ -66,15 +67,22 @@ std::uint64_t absLength(LONG l) {
 
 // Index checks beyond the chain structure: 16-byte items, ascending pages, offsets ordered and
 // sections inside the area before the index.
+// The texts follow each other without gaps (the text area is the page texts concatenated), and
+// every section lies behind the texts and behind the section before it.
 bool indexEntriesSound(int fd, HGLOBAL index, std::uint64_t indexStart) {
     LONG previous = 0;
     bool first = true;
+    DWORD previousTextEnd = 0;
+    std::uint64_t previousSectionEnd = 0;
+    std::uint64_t lastTextEnd = 0;
     for (BYTE* item = ChainFirst(index); item != nullptr; item = ChainNext(item)) {
         if (ChainItemLength(item) != static_cast<LONG>(kEntrySize)) return false;
         IndexEntry e = ReadEntry(item);
-        if (!first && e.page <= previous) return false;
+        if (!first && (e.page <= previous || e.textStart != previousTextEnd)) return false;
+        if (e.sectionOffset < previousSectionEnd) return false;
         first = false;
         previous = e.page;
+        previousTextEnd = e.textEnd;
         if (e.textStart > e.textEnd || e.textEnd > e.sectionOffset) return false;
         if (std::uint64_t{e.sectionOffset} + 4 > indexStart) return false;
         BYTE word[4];
@@ -82,18 +90,36 @@ bool indexEntriesSound(int fd, HGLOBAL index, std::uint64_t indexStart) {
         LONG l = bytes::getI32(word);
         if (l == INT_MIN || (l < 0 && l > -3)) return false;
         if (std::uint64_t{e.sectionOffset} + 4 + absLength(l) > indexStart) return false;
+        previousSectionEnd = std::uint64_t{e.sectionOffset} + 4 + absLength(l);
+        lastTextEnd = e.textEnd;
     }
+    // No section may start inside the text area.
+    for (BYTE* item = ChainFirst(index); item != nullptr; item = ChainNext(item))
+        if (ReadEntry(item).sectionOffset < lastTextEnd) return false;
     return true;
 }
 
-void shiftEntries(HGLOBAL index, DWORD growth) {
+// Every item of the index must be a 16-byte entry before entries are read or rewritten in
+// place: a shorter item rewritten as 16 bytes would overwrite the length of the next one.
+bool entriesAreSixteenBytes(HGLOBAL index) {
+    for (BYTE* item = ChainFirst(index); item != nullptr; item = ChainNext(item))
+        if (ChainItemLength(item) != static_cast<LONG>(kEntrySize)) return false;
+    return true;
+}
+
+// Adds the growth to every offset; false when an offset would leave the 32-bit range.
+bool shiftEntries(HGLOBAL index, DWORD growth) {
     for (BYTE* item = ChainFirst(index); item != nullptr; item = ChainNext(item)) {
         IndexEntry e = ReadEntry(item);
+        if (std::uint64_t{e.sectionOffset} + growth > 0xFFFFFFFFULL ||
+            std::uint64_t{e.textEnd} + growth > 0xFFFFFFFFULL)
+            return false;
         e.textStart += growth;
         e.textEnd += growth;
         e.sectionOffset += growth;
         WriteEntry(e, item);
     }
+    return true;
 }
 
 } // namespace
@@ -112,6 +138,8 @@ Trailer ReadTrailer(int fd) {
     if (size > 0xFFFFFFFFULL) return t; // offsets are 32-bit
     if (distance != 0 && (distance < kMinIndexDistance || distance > size)) return t;
     if (distance == 0) {
+        // Only a document without pages has no index, and its file is block and tail alone.
+        if (size != kTrailerSize) return t;
         t.damaged = false;
         t.validTail = true;
         return t;
@@ -125,8 +153,8 @@ Trailer ReadTrailer(int fd) {
     HGLOBAL index = BlockFromBytes(raw.data(), indexBytes);
     if (index == 0) return t;
     DWORD growth = static_cast<DWORD>(size - stored);
-    shiftEntries(index, growth);
-    if (!indexEntriesSound(fd, index, indexStart)) {
+    if (!entriesAreSixteenBytes(index) || !shiftEntries(index, growth) ||
+        !indexEntriesSound(fd, index, indexStart)) {
         FreeBlock(index);
         return t;
     }
@@ -257,7 +285,7 @@ void UnpackInfoBlock(const BYTE* in, DocumentRecord& d) {
 }
 
 bool ReadInfoBlock(const char* path, BYTE* out) {
-    int fd = open(path, O_RDONLY);
+    int fd = kernel::openRegularFile(path);
     if (fd < 0) return false;
     Trailer t = ReadTrailer(fd);
     bool ok = t.validTail && readAt(fd, fileSize(fd) - kTrailerSize, out, kInfoSize);

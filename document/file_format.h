@@ -3,6 +3,8 @@
 // use; a damaged trailer, index or section is refused and nothing is read past the file.
 #pragma once
 
+#include <vector>
+
 #include "document/records.h"
 
 namespace fileformat {
@@ -73,9 +75,24 @@ void SetObjectFormat(std::int16_t type, ObjectWriter writer, ObjectReader reader
 
 // Builds the page text and the section chain of a page. `guides` is the document's guide block.
 bool SerialisePage(const PageRecord& p, HGLOBAL guides, HGLOBAL& pageText, HGLOBAL& section);
+// What a page rebuilt from a section could not take over. An object whose payload breaks the
+// payload rules is left out with it; master links or guide lines whose items are not 4 or 8
+// bytes long are left out; an object that was read only in part (a text range outside the
+// page text, a run list that does not fit) is named as well.
+struct PageReadReport {
+    std::vector<LONG> droppedObjects;    // ids
+    std::vector<LONG> partlyReadObjects; // ids
+    bool droppedLinks = false;
+    bool droppedGuides = false;
+    bool complete() const;
+};
 // Frees the page's objects and links and rebuilds them from the two blocks; `guides` is replaced
-// when the section holds guide lines. A damaged section leaves the page empty (false).
-bool RebuildPage(PageRecord& p, HGLOBAL pageText, HGLOBAL section, HGLOBAL& guides);
+// when the section holds sound guide lines. A section whose structure is broken leaves the page
+// empty (false); what was left out of a page read otherwise goes into `report`.
+bool RebuildPage(PageRecord& p, HGLOBAL pageText, HGLOBAL section, HGLOBAL& guides,
+                 PageReadReport* report = nullptr);
+// Called by object readers during RebuildPage when they had to leave part of an object out.
+void NoteObjectPartlyRead(const BYTE* record);
 // Frees a page's object chain with all payloads, and its master links.
 void FreePageContents(PageRecord& p);
 

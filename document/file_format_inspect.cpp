@@ -12,9 +12,11 @@
 #include <unistd.h>
 
 #include "document/file_format.h"
+#include "document/payload_rules.h"
 #include "foundation/blocks.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/global_memory.h"
+#include "platform/kernel/paths.h"
 
 using namespace fileformat;
 
@@ -200,7 +202,13 @@ struct Inspector {
                     " bytes, but the file has only " + std::to_string(size) + " (cut short)");
             return false;
         }
-        if (distance == 0) return true;
+        if (distance == 0) {
+            if (size != kTrailerSize)
+                problem("the tail says the file has no page index, but the file holds " +
+                        std::to_string(size - kTrailerSize) + " bytes before its information "
+                        "block; no page can be read");
+            return true;
+        }
         if (distance < kMinIndexDistance || distance > size) {
             problem("the tail's index distance " + std::to_string(distance) +
                     " lies outside the file");
@@ -232,6 +240,14 @@ struct Inspector {
             e.sectionOffset += growth;
             if (!entries.empty() && e.page <= entries.back().page)
                 problem("page index: page " + std::to_string(e.page) + " follows page " +
+                        std::to_string(entries.back().page));
+            if (!entries.empty() && e.textStart != entries.back().textEnd)
+                problem("page index: the text of page " + std::to_string(e.page) +
+                        " does not start where the text of page " +
+                        std::to_string(entries.back().page) + " ends");
+            if (!entries.empty() && e.sectionOffset <= entries.back().sectionOffset)
+                problem("page index: the section of page " + std::to_string(e.page) +
+                        " does not lie behind the section of page " +
                         std::to_string(entries.back().page));
             entries.push_back(e);
         }
@@ -265,7 +281,11 @@ struct Inspector {
         }
         LONG l = bytes::getI32(file.data() + e.sectionOffset);
         std::uint64_t n = l < 0 ? -static_cast<std::int64_t>(l) : l;
-        if (l == INT_MIN || l == 0 || (l < 0 && n < 3) ||
+        if (l == 0) { // a chain without items has no block: an empty page
+            out.assign(10, 0);
+            return true;
+        }
+        if (l == INT_MIN || (l < 0 && n < 3) ||
             std::uint64_t{e.sectionOffset} + 4 + n > indexStart) {
             problem(page + ": its section length " + std::to_string(l) + " does not fit the file");
             return false;
@@ -289,7 +309,7 @@ struct Inspector {
         return true;
     }
 
-    void describeChainOfPoints(const Item& payload, std::int16_t type, const std::string& where) {
+    void describeChainOfPoints(const Item& payload) {
         std::vector<Item> points;
         std::string why;
         json.key("points");
@@ -307,9 +327,6 @@ struct Inspector {
             json.close(']');
         }
         json.close(']');
-        std::size_t least = type == obj::kLine ? 2 : 1;
-        if (!ok) problem(where + ": its point chain is damaged (" + why + ")");
-        if (ok && points.size() < least) problem(where + ": too few points");
     }
 
     void describeRuns(const Item& block, const std::string& where) {
@@ -338,7 +355,16 @@ struct Inspector {
         if (!ok) problem(where + ": its run list is damaged (" + why + ")");
     }
 
+    // The payload rules are the loader's own: what breaks them is what the program leaves out.
     void describePayload(std::int16_t type, const Item& payload, const std::string& where) {
+        if (const char* fault = PayloadFault(type, payload.data, payload.length)) {
+            problem(where + ": " + fault + "; the object is left out");
+            if (type == obj::kBitmap || type == obj::kPageText ||
+                ((type == obj::kRoundRect || type == obj::kFilledRoundRect || type == obj::kPie ||
+                  type == obj::kFilledPie) &&
+                 payload.length < 4))
+                return;
+        }
         switch (type) {
         case obj::kLine:
         case obj::kPolygon:
@@ -346,27 +372,18 @@ struct Inspector {
         case obj::kFilledPolygon:
         case obj::kPolyline:
         case obj::kCurveSegment:
-            describeChainOfPoints(payload, type, where);
+            describeChainOfPoints(payload);
             return;
         case obj::kRoundRect:
         case obj::kFilledRoundRect:
         case obj::kPie:
         case obj::kFilledPie: {
             bool pie = type == obj::kPie || type == obj::kFilledPie;
-            if (payload.length < 4) {
-                problem(where + (pie ? ": its angle block" : ": its corner block") +
-                        " is shorter than 4 bytes");
-                return;
-            }
             json.numbers(pie ? "angles" : "corner",
                          {bytes::getI16(payload.data), bytes::getI16(payload.data + 2)});
             return;
         }
         case obj::kBitmap: {
-            if (payload.length < 40 || bytes::getU32(payload.data) != 40) {
-                problem(where + ": its picture has no 40-byte bitmap header");
-                return;
-            }
             json.key("bitmap");
             json.open('{');
             json.field("width", bytes::getI32(payload.data + 4));
@@ -377,7 +394,6 @@ struct Inspector {
         }
         case obj::kPageText: {
             std::size_t n = strnlen(reinterpret_cast<const char*>(payload.data), payload.length);
-            if (n == payload.length) problem(where + ": its text has no terminating zero");
             json.field("text", ansiText(payload.data, n));
             return;
         }
@@ -417,6 +433,11 @@ struct Inspector {
                     std::to_string(end) + ") lies outside the page text");
         } else {
             json.field("text", ansiText(text + start, static_cast<std::size_t>(end - start)));
+            const auto n = static_cast<std::size_t>(end - start);
+            if (n > 0 && std::memchr(text + start, 0, n) != nullptr)
+                problem(where + ": a zero byte inside its text range cuts its text");
+            else if (n > 0 && std::memchr(text + start, 0x1A, n) != nullptr)
+                problem(where + ": a Ctrl-Z inside its text range cuts its text");
         }
         const BYTE* box = items[i + 2].data;
         json.key("boxRecord");
@@ -524,10 +545,15 @@ struct Inspector {
                 break;
             case kTagSecondPicture:
                 ++i;
-                if (!inObject || lastType != obj::kBitmap)
+                if (!inObject || lastType != obj::kBitmap) {
                     problem(where + ": a second picture that belongs to no bitmap");
-                else
+                } else {
+                    if (const char* fault =
+                            PayloadFault(obj::kBitmap, items[i].data, items[i].length))
+                        problem(where + ": the second picture: " + fault +
+                                "; the object is left out");
                     json.field("secondPictureBytes", static_cast<long long>(items[i].length));
+                }
                 break;
             default:
                 problem(where + ": " +
@@ -610,9 +636,9 @@ FileInspection InspectDocumentBytes(const std::vector<BYTE>& file) {
 }
 
 bool InspectDocumentFile(const std::string& path, FileInspection& out) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = kernel::openRegularFile(path.c_str());
     struct stat st {};
-    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd < 0 || fstat(fd, &st) != 0) {
         if (fd >= 0) close(fd);
         out = FileInspection{};
         out.problems.push_back("the file cannot be read");

@@ -5,7 +5,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "document/dispatch.h"
 #include "document/file_format.h"
+#include "document/payload_rules.h"
 #include "foundation/blocks.h"
 #include "platform/kernel/global_memory.h"
 
@@ -110,6 +112,12 @@ HGLOBAL blockOfItem(const BYTE* item) {
 }
 
 void freeObject(BYTE* record) {
+    // A text box's payload is a text state the engine may hold as its active one: only the
+    // box's own handler releases it so that the engine lets go of it too.
+    if (obj::type(record) == obj::kTextBox) {
+        DispatchObjectMessage(record, objmsg::Free, 0, nullptr);
+        return;
+    }
     HGLOBAL data = obj::dataHandle(record);
     HGLOBAL extra = obj::extraHandle(record);
     FreeBlock(data);
@@ -165,26 +173,69 @@ void FreePageContents(PageRecord& p) {
 
 namespace {
 
+PageReadReport* activeReport = nullptr;
+
+// A chain whose every item has the same length (master links: 4 bytes, guide lines: 8).
+bool uniformChain(const BYTE* item, DWORD itemLength) {
+    auto length = static_cast<DWORD>(ChainItemLength(item));
+    if (!ChainValidateBytes(item, length)) return false;
+    std::uint64_t end = chain::kHeaderSize + std::uint64_t{bytes::getU32(item + 2)};
+    for (std::uint64_t at = chain::kHeaderSize; at < end; at += 4 + itemLength)
+        if (static_cast<DWORD>(bytes::getI32(item + at)) != itemLength) return false;
+    return true;
+}
+
+bool itemPayloadSound(std::int16_t type, const BYTE* item) {
+    return PayloadFault(type, item, static_cast<std::size_t>(ChainItemLength(item))) == nullptr;
+}
+
+// The object being rebuilt: its payloads are checked as they come, and an object whose payload
+// cannot be used is taken out again with everything it holds.
+struct Rebuild {
+    PageRecord& page;
+    const BYTE* text;
+    DWORD textLength;
+    HGLOBAL guides = 0;
+    BYTE* last = nullptr;      // the last plain object appended (no hook)
+    bool lastDropped = false;  // the items after a dropped record are passed over
+};
+
+void dropLast(Rebuild& r) {
+    BYTE* last = ChainLast(r.page.objects);
+    if (last == nullptr) return;
+    if (activeReport) activeReport->droppedObjects.push_back(obj::id(last));
+    freeObject(last);
+    ChainRemove(r.page.objects, last);
+    r.last = nullptr;
+    r.lastDropped = true;
+}
+
 // Reads one tag/item pair into the page; `item` points at the tag and is left on the last item
-// consumed.
-bool rebuildItem(PageRecord& p, const BYTE*& item, const BYTE* text, DWORD textLength,
-                 HGLOBAL& guides, BYTE*& last) {
+// consumed. False only when the section's structure is broken.
+bool rebuildItem(Rebuild& r, const BYTE*& item) {
     WORD tag = tagOf(item);
     const BYTE* next = ChainNext(item);
     if (next == nullptr) return false;
     item = next;
     switch (tag) {
     case kTagMasterLinks: {
-        if (p.masterLinks != 0 || !ChainValidateBytes(next, ChainItemLength(next))) return false;
-        p.masterLinks = blockOfItem(next);
-        return p.masterLinks != 0;
+        if (r.page.masterLinks != 0) return false;
+        if (!uniformChain(next, 4)) {
+            if (activeReport) activeReport->droppedLinks = true;
+            return true;
+        }
+        r.page.masterLinks = blockOfItem(next);
+        return r.page.masterLinks != 0;
     }
     case kTagGuides: {
-        if (!ChainValidateBytes(next, ChainItemLength(next))) return false;
+        if (!uniformChain(next, 8)) {
+            if (activeReport) activeReport->droppedGuides = true;
+            return true;
+        }
         HGLOBAL fresh = blockOfItem(next);
         if (fresh == 0) return false;
-        FreeBlock(guides); // a later copy wins; `guides` holds only what this section read
-        guides = fresh;
+        FreeBlock(r.guides); // a later copy wins; `guides` holds only what this section read
+        r.guides = fresh;
         return true;
     }
     case kTagRecord: {
@@ -197,26 +248,38 @@ bool rebuildItem(PageRecord& p, const BYTE*& item, const BYTE* text, DWORD textL
         const ObjectFormat* f = formatOf(obj::type(record));
         bool hooked = readByHook(obj::type(record));
         if (hooked && (f == nullptr || f->reader == nullptr)) return false;
-        if (hooked && !f->reader(record, item, text, textLength)) return false;
-        BYTE* appended = ChainAppendItem(p.objects, record, obj::kSize);
+        if (hooked && !f->reader(record, item, r.text, r.textLength)) return false;
+        BYTE* appended = ChainAppendItem(r.page.objects, record, obj::kSize);
         if (!appended) {
             freeObject(record);
             return false;
         }
-        last = hooked ? nullptr : appended;
+        r.last = hooked ? nullptr : appended;
+        r.lastDropped = false;
         return true;
     }
     case kTagPayload: {
-        if (last == nullptr || obj::dataHandle(last) != 0) return false;
+        if (r.lastDropped) return true;
+        if (r.last == nullptr || obj::dataHandle(r.last) != 0) return false;
+        if (!itemPayloadSound(obj::type(r.last), next)) {
+            dropLast(r);
+            return true;
+        }
         HGLOBAL data = blockOfItem(next);
-        obj::setDataHandle(last, data);
+        obj::setDataHandle(r.last, data);
         return data != 0;
     }
     case kTagSecondPicture: {
-        if (last == nullptr || obj::type(last) != obj::kBitmap || obj::secondPicture(last) != 0)
+        if (r.lastDropped) return true;
+        if (r.last == nullptr || obj::type(r.last) != obj::kBitmap ||
+            obj::secondPicture(r.last) != 0)
             return false;
+        if (!itemPayloadSound(obj::kBitmap, next)) {
+            dropLast(r);
+            return true;
+        }
         HGLOBAL second = blockOfItem(next);
-        obj::setSecondPicture(last, second);
+        obj::setSecondPicture(r.last, second);
         return second != 0;
     }
     default:
@@ -226,27 +289,40 @@ bool rebuildItem(PageRecord& p, const BYTE*& item, const BYTE* text, DWORD textL
 
 } // namespace
 
-bool RebuildPage(PageRecord& p, HGLOBAL pageText, HGLOBAL section, HGLOBAL& guides) {
+void NoteObjectPartlyRead(const BYTE* record) {
+    if (activeReport && record) activeReport->partlyReadObjects.push_back(obj::id(record));
+}
+
+bool PageReadReport::complete() const {
+    return droppedObjects.empty() && partlyReadObjects.empty() && !droppedLinks &&
+           !droppedGuides;
+}
+
+bool RebuildPage(PageRecord& p, HGLOBAL pageText, HGLOBAL section, HGLOBAL& guides,
+                 PageReadReport* report) {
     FreePageContents(p);
     if (!ChainValidate(section)) return false;
+    PageReadReport local;
+    PageReadReport* outer = activeReport;
+    activeReport = report ? report : &local;
     const BYTE* text = pageText ? static_cast<const BYTE*>(GlobalLock(pageText)) : nullptr;
     DWORD textLength = text ? GlobalSize(pageText) : 0;
-    HGLOBAL newGuides = 0;
-    BYTE* last = nullptr;
+    Rebuild r{p, text, textLength};
     bool ok = true;
     for (const BYTE* item = ChainFirst(section); ok && item != nullptr; item = ChainNext(item)) {
         // `last` is valid until the object chain grows again, which only the next record does.
-        ok = rebuildItem(p, item, text, textLength, newGuides, last);
+        ok = rebuildItem(r, item);
     }
     if (pageText) GlobalUnlock(pageText);
+    activeReport = outer;
     if (!ok) {
         FreePageContents(p);
-        FreeBlock(newGuides);
+        FreeBlock(r.guides);
         return false;
     }
-    if (newGuides != 0) {
+    if (r.guides != 0) {
         FreeBlock(guides);
-        guides = newGuides;
+        guides = r.guides;
     }
     return true;
 }
@@ -271,13 +347,22 @@ HGLOBAL ReadSection(int fd, DWORD offset, DWORD limit) {
     BYTE word[4];
     if (std::uint64_t{offset} + 4 > limit || pread(fd, word, 4, offset) != 4) return 0;
     LONG l = bytes::getI32(word);
-    if (l == INT_MIN || l == 0 || (l < 0 && l > -3)) return 0;
+    if (l == INT_MIN || (l < 0 && l > -3)) return 0;
+    // A chain without items needs no block, so a length of 0 is a valid empty page.
+    if (l == 0) return GlobalAlloc(GHND, chain::kFirstItemData);
     DWORD length = static_cast<DWORD>(l < 0 ? -l : l);
     if (std::uint64_t{offset} + 4 + length > limit) return 0;
     std::vector<BYTE> raw(length);
     if (pread(fd, raw.data(), length, offset + 4) != static_cast<ssize_t>(length)) return 0;
+    // The chain is checked against the bytes that were actually stored (or unpacked), before
+    // any zero slack of the block could make a cut chain look complete.
+    if (l > 0 && !ChainValidateBytes(raw.data(), length)) return 0;
     HGLOBAL block = BlockFromBytes(raw.data(), length);
-    if (block != 0 && l < 0 && BlockUnpack(block, length) == 0) FreeBlock(block);
-    if (block != 0 && !ChainValidate(block)) FreeBlock(block);
+    if (block == 0 || l > 0) return block;
+    DWORD unpacked = BlockUnpack(block, length);
+    const BYTE* p = unpacked ? static_cast<const BYTE*>(GlobalLock(block)) : nullptr;
+    bool sound = p != nullptr && unpacked <= GlobalSize(block) && ChainValidateBytes(p, unpacked);
+    if (p) GlobalUnlock(block);
+    if (!sound) FreeBlock(block);
     return block;
 }

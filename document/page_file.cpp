@@ -2,7 +2,9 @@
 #include "document/page_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <dirent.h>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
@@ -12,6 +14,7 @@
 
 #include "foundation/blocks.h"
 #include "platform/kernel/global_memory.h"
+#include "platform/kernel/paths.h"
 
 using namespace fileformat;
 
@@ -319,6 +322,46 @@ FileWriteResult putInPlace(const std::string& temp, const std::string& target, b
     return FileWriteResult::Saved;
 }
 
+// A file the user marked read-only is not replaced, although the folder would allow it: the
+// rename that puts a new file in place needs no permission on the old one.
+bool writeProtected(const std::string& target) {
+    struct stat st {};
+    if (stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(target.c_str(), W_OK) != 0;
+}
+
+// The new file is written as ".NAME.quill-XXXXXX" beside NAME (and its backup link as that name
+// with ".bak"). A save that was killed leaves one behind, as large as the document; the next
+// save of the same document removes every such file of ours except its own.
+bool isTemporaryOf(const std::string& entry, const std::string& prefix) {
+    if (entry.compare(0, prefix.size(), prefix) != 0) return false;
+    std::string rest = entry.substr(prefix.size());
+    if (rest.size() == 10 && rest.compare(6, 4, ".bak") == 0) rest.resize(6);
+    if (rest.size() != 6) return false;
+    for (char c : rest)
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+void removeStaleTemporaries(const std::string& target, const std::string& own) {
+    const std::string folder = folderOf(target);
+    std::size_t slash = target.rfind('/');
+    const std::string prefix =
+        "." + (slash == std::string::npos ? target : target.substr(slash + 1)) + ".quill-";
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return;
+    const std::string ownName = own.substr(own.rfind('/') + 1);
+    while (dirent* e = readdir(dir)) {
+        const std::string entry = e->d_name;
+        if (entry == ownName || !isTemporaryOf(entry, prefix)) continue;
+        struct stat st {};
+        if (fstatat(dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
+        unlinkat(dirfd(dir), e->d_name, 0);
+    }
+    closedir(dir);
+}
+
 // Gives the new file the mode and owner of the file it replaces.
 void keepAttributes(int tempFd, const std::string& target) {
     struct stat st {};
@@ -375,7 +418,7 @@ void SetFileWriteObserver(FileWriteObserver observer) {
 
 bool ReadPageIndex(const std::string& path, std::vector<IndexEntry>& entries) {
     entries.clear();
-    OpenFile file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    OpenFile file(kernel::openRegularFile(path.c_str()));
     if (file.fd < 0) return false;
     Trailer t = ReadTrailer(file.fd);
     if (t.damaged) return false;
@@ -412,11 +455,12 @@ bool WritePage(const PageRecord& page, HGLOBAL guides, bool noPacking, std::vect
 
 FileWriteResult WriteDocumentFile(const FileWriteRequest& request, const DocumentRecord& info) {
     const std::string target = resolvedTarget(request.targetPath);
+    if (writeProtected(target)) return FileWriteResult::ReadOnlyFile;
 
     OpenFile old;
     std::vector<IndexEntry> oldEntries;
     if (!request.oldPath.empty()) {
-        old.fd = open(request.oldPath.c_str(), O_RDONLY | O_CLOEXEC);
+        old.fd = kernel::openRegularFile(request.oldPath.c_str());
         if (old.fd >= 0) ReadPageIndex(request.oldPath, oldEntries);
     }
     for (const PagePlan& p : request.pages)
@@ -433,6 +477,7 @@ FileWriteResult WriteDocumentFile(const FileWriteRequest& request, const Documen
         return (errno == ENOSPC || errno == EDQUOT) ? FileWriteResult::NoSpace
                                                     : FileWriteResult::CannotCreate;
     temp = name.data();
+    removeStaleTemporaries(target, temp);
     if (int failed = observe("created")) {
         unlink(temp.c_str());
         return failed == ENOSPC ? FileWriteResult::NoSpace : FileWriteResult::CannotCreate;

@@ -24,6 +24,7 @@ enum class FileWriteResult {
     CannotCreate,   // the new file cannot be made in the folder (missing, no permission)
     WriteProtected, // the new file could not be completed or put in place (read-only, I/O error)
     PageFailed,     // a page could not be serialised or packed (out of memory)
+    ReadOnlyFile,   // the file to be replaced is marked write-protected (no write permission)
 };
 
 // One page of the file to be written: either new contents from a page record, or the page's
@@ -81,11 +82,17 @@ bool WritePage(const PageRecord& page, HGLOBAL guides, bool noPacking, std::vect
 bool LoadPage(LONG number, PageRecord& out);
 // Reads one page from an explicit file (the same checks); `guides` is replaced when the page
 // stores guide lines. 1: loaded; 0: not in the file; -1: damaged (the record is left empty).
-int LoadPageFromFile(const std::string& path, LONG number, PageRecord& out, HGLOBAL& guides);
+// What could not be taken over from a page that was read goes into `report` (may be null).
+int LoadPageFromFile(const std::string& path, LONG number, PageRecord& out, HGLOBAL& guides,
+                     PageReadReport* report = nullptr);
 
 // Who hears about a page that cannot be read (the shell shows a message).
 using DamagedPageReporter = void (*)(const char* path, LONG number);
 void SetDamagedPageReporter(DamagedPageReporter reporter);
+// Who hears about a page that was read without some of its objects (once per page).
+using PartlyReadPageReporter = void (*)(const char* path, LONG number,
+                                        const PageReadReport& report);
+void SetPartlyReadPageReporter(PartlyReadPageReporter reporter);
 
 // Installs LoadPage as the loader of FindPage.
 void InstallPageLoader();
@@ -105,8 +112,14 @@ bool ForEachPageRecord(PageRecordCallback callback, void* context);
 // index) and writes it to `output` through the save path with every page written anew. Pages
 // that cannot be read are left out and listed in `unreadable`. False in `isDocument` when the
 // input has no valid tail (nothing is written then).
+// Pages read without some of their contents go into `partlyRead` with what they lost.
+struct PartlyReadPage {
+    LONG number = 0;
+    PageReadReport report;
+};
 FileWriteResult ResaveDocumentFile(const std::string& input, const std::string& output,
-                                   std::vector<LONG>& unreadable, bool& isDocument);
+                                   std::vector<LONG>& unreadable, bool& isDocument,
+                                   std::vector<PartlyReadPage>* partlyRead = nullptr);
 
 // Tests of crash safety and of failing file systems observe every step of a file write
 // ("created", "texts", each "section", "trailer", "flushed", "backup", "rename", "renamed"):

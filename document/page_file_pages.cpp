@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
+#include <set>
 #include <vector>
 
 #include "document/dispatch.h"
@@ -10,12 +11,14 @@
 #include "document/page_file.h"
 #include "foundation/blocks.h"
 #include "platform/kernel/global_memory.h"
+#include "platform/kernel/paths.h"
 
 using namespace fileformat;
 
 namespace {
 
 DamagedPageReporter damagedPageReporter = nullptr;
+PartlyReadPageReporter partlyReadPageReporter = nullptr;
 
 bool documentHasFile(const DocumentRecord& d) {
     return d.path[0] != '\0' && (d.docFlags & doc::kDocumentFormat);
@@ -66,6 +69,10 @@ void SetDamagedPageReporter(DamagedPageReporter reporter) {
     damagedPageReporter = reporter;
 }
 
+void SetPartlyReadPageReporter(PartlyReadPageReporter reporter) {
+    partlyReadPageReporter = reporter;
+}
+
 namespace {
 // The checked index of an open document file, read once for a series of page loads.
 struct KnownIndex {
@@ -102,7 +109,8 @@ const IndexEntry* entryOf(const KnownIndex& k, LONG number) {
     return nullptr;
 }
 
-int loadPageWith(int fd, const KnownIndex& k, LONG number, PageRecord& out, HGLOBAL& guides) {
+int loadPageWith(int fd, const KnownIndex& k, LONG number, PageRecord& out, HGLOBAL& guides,
+                 PageReadReport* report) {
     out = PageRecord{};
     out.number = number;
     int result = k.damaged ? -1 : 0;
@@ -111,7 +119,8 @@ int loadPageWith(int fd, const KnownIndex& k, LONG number, PageRecord& out, HGLO
         HGLOBAL text = readTextRange(fd, e);
         HGLOBAL section = ReadSection(fd, e.sectionOffset, k.indexStart);
         bool textRead = text != 0 || e.textEnd == e.textStart;
-        result = textRead && section != 0 && RebuildPage(out, text, section, guides) ? 1 : -1;
+        result =
+            textRead && section != 0 && RebuildPage(out, text, section, guides, report) ? 1 : -1;
         FreeBlock(text);
         FreeBlock(section);
     }
@@ -121,14 +130,15 @@ int loadPageWith(int fd, const KnownIndex& k, LONG number, PageRecord& out, HGLO
 }
 } // namespace
 
-int LoadPageFromFile(const std::string& path, LONG number, PageRecord& out, HGLOBAL& guides) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+int LoadPageFromFile(const std::string& path, LONG number, PageRecord& out, HGLOBAL& guides,
+                     PageReadReport* report) {
+    int fd = kernel::openRegularFile(path.c_str());
     if (fd < 0) {
         out = PageRecord{};
         out.number = number;
         return 0;
     }
-    const int result = loadPageWith(fd, indexOf(fd), number, out, guides);
+    const int result = loadPageWith(fd, indexOf(fd), number, out, guides, report);
     close(fd);
     return result;
 }
@@ -139,13 +149,19 @@ bool LoadPage(LONG number, PageRecord& out) {
     out.number = number;
     if (!documentHasFile(d)) return false;
     std::string path = d.path.data();
-    int result = LoadPageFromFile(path, number, out, d.guides);
+    PageReadReport report;
+    int result = LoadPageFromFile(path, number, out, d.guides, &report);
     if (result < 0) {
         if (damagedPageReporter) damagedPageReporter(path.c_str(), number);
         out = PageRecord{};
         out.number = number;
         return true; // kept as an empty, unchanged page: its stored bytes stay in the file
     }
+    // New objects must never take an id that a stored object already has.
+    for (BYTE* r = ChainFirst(out.objects); r != nullptr; r = ChainNext(r))
+        if (obj::isRecord(r) && obj::id(r) > Doc().nextObjectId) Doc().nextObjectId = obj::id(r);
+    if (result == 1 && !report.complete() && partlyReadPageReporter)
+        partlyReadPageReporter(path.c_str(), number, report);
     return result == 1;
 }
 
@@ -205,23 +221,36 @@ struct ResaveReading {
     int fd = -1;
     KnownIndex index;
     std::vector<LONG>* unreadable = nullptr;
+    std::vector<PartlyReadPage>* partlyRead = nullptr;
+    std::set<LONG> seen; // each page is read twice and reported once
 };
 
 bool readForResave(LONG number, PageRecord& out, void* context) {
     auto& r = *static_cast<ResaveReading*>(context);
     HGLOBAL guides = 0; // the guide lines were taken before the pages
-    const bool read = loadPageWith(r.fd, r.index, number, out, guides) == 1;
+    PageReadReport report;
+    const bool read = loadPageWith(r.fd, r.index, number, out, guides, &report) == 1;
     FreeBlock(guides);
-    if (read) return true;
+    const bool first = r.seen.insert(number).second;
+    if (read) {
+        // New objects must never take an id that a stored object already has.
+        DocumentRecord& d = Doc();
+        for (BYTE* o = ChainFirst(out.objects); o != nullptr; o = ChainNext(o))
+            if (obj::isRecord(o) && obj::id(o) > d.nextObjectId) d.nextObjectId = obj::id(o);
+        if (first && r.partlyRead && !report.complete()) r.partlyRead->push_back({number, report});
+        return true;
+    }
     releasePage(out);
-    r.unreadable->push_back(number);
+    if (first) r.unreadable->push_back(number);
     return false;
 }
 } // namespace
 
 FileWriteResult ResaveDocumentFile(const std::string& input, const std::string& output,
-                                   std::vector<LONG>& unreadable, bool& isDocument) {
+                                   std::vector<LONG>& unreadable, bool& isDocument,
+                                   std::vector<PartlyReadPage>* partlyRead) {
     unreadable.clear();
+    if (partlyRead) partlyRead->clear();
     BYTE block[kInfoSize];
     std::vector<IndexEntry> entries;
     isDocument = ReadInfoBlock(input.c_str(), block) && ReadPageIndex(input, entries);
@@ -233,13 +262,14 @@ FileWriteResult ResaveDocumentFile(const std::string& input, const std::string& 
     // the whole document is opened; the pages themselves are read one at a time while the
     // file is written.
     ResaveReading reading;
-    reading.fd = open(input.c_str(), O_RDONLY | O_CLOEXEC);
+    reading.fd = kernel::openRegularFile(input.c_str());
     if (reading.fd < 0) return FileWriteResult::PageFailed;
     reading.index = indexOf(reading.fd);
     reading.unreadable = &unreadable;
+    reading.partlyRead = partlyRead;
     for (auto e = entries.rbegin(); e != entries.rend() && !d.guides; ++e) {
         PageRecord page;
-        loadPageWith(reading.fd, reading.index, e->page, page, d.guides);
+        loadPageWith(reading.fd, reading.index, e->page, page, d.guides, nullptr);
         releasePage(page);
     }
     FileWriteRequest request;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/kernel/codepage.h"
+#include "platform/kernel/paths.h"
 #include "shell/shell_state.h"
 
 namespace {
@@ -26,7 +27,7 @@ bool hasTrailerId(int fd, off_t size) {
 FileKind ClassifyFile(const std::string& path) {
     if (path.empty()) return FileKind::NoPath;
     if (path.size() >= kMaxDocumentPath) return FileKind::Unreadable;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = kernel::openRegularFile(path.c_str());
     if (fd < 0) return FileKind::Unreadable;
     struct stat st {};
     FileKind kind = FileKind::Unreadable;

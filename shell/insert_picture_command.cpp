@@ -9,6 +9,7 @@
 #include "foundation/units.h"
 #include "pictures/dib.h"
 #include "pictures/photos/photo_reader.h"
+#include "pictures/readers/picture_builder.h"
 #include "pictures/readers/raster_file.h"
 #include "platform/dialogs/messagebox.h"
 #include "platform/user/update.h"
@@ -22,6 +23,7 @@ constexpr unsigned kPictureDialogText = 700;
 constexpr unsigned kCaption = 1;
 constexpr unsigned kCannotOpen = 12;        // "Die Datei %s kann nicht geöffnet werden!"
 constexpr unsigned kPictureUnreadable = 18; // "Bild %s konnte nicht geladen werden! ..."
+constexpr unsigned kPictureTooLarge = 2506; // "... (Mit %lu x %lu Pixel zu groß: ...)"
 // New objects go this far inside the top left corner of the visible view, as new text boxes
 // of the text import do, but not above or left of the type area (whose top left corner is the
 // origin of document coordinates), so that a page shown whole gets its picture on the paper.
@@ -77,7 +79,15 @@ PictureImport InsertPictureFile(const std::string& path) {
     const WORD result = ReadRasterFile(path.c_str());
     if (result == kRasterNotAPicture) return insertAsText(path);
     if (result == kRasterUnreadable) {
-        ShowMessage(kPictureUnreadable, kCaption, MB_OK | MB_ICONSTOP, {DisplayPath(path.c_str())});
+        // A picture refused for its size is named with its size, not as an unknown format.
+        const pictures::SizeRefusal size = pictures::LastSizeRefusal();
+        if (size.refused)
+            ShowMessage(kPictureTooLarge, kCaption, MB_OK | MB_ICONSTOP,
+                        {DisplayPath(path.c_str()), static_cast<long>(size.width),
+                         static_cast<long>(size.height)});
+        else
+            ShowMessage(kPictureUnreadable, kCaption, MB_OK | MB_ICONSTOP,
+                        {DisplayPath(path.c_str())});
         return PictureImport::Refused;
     }
     // PlacePicture asks the large-picture question and owns the block from here on.

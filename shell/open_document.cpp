@@ -11,6 +11,7 @@
 #include "platform/user/resources.h"
 #include "platform/user/update.h"
 #include "platform/user/window.h"
+#include "shell/damaged_files.h"
 #include "shell/document_frame.h"
 #include "shell/file_classification.h"
 #include "shell/file_commands.h"
@@ -173,8 +174,12 @@ HWND OpenDocumentWindow(char* path, UINT mode) {
     // 1. What the file is settles the mode.
     DocumentRecord values;
     FileKind kind = ClassifyFile(file);
-    if (kind == FileKind::Document && !ReadDocumentInformation(file.c_str(), values))
-        kind = FileKind::Text;
+    const bool infoRead =
+        kind == FileKind::Document && ReadDocumentInformation(file.c_str(), values);
+    // A damaged document is never taken for plain text (saving would replace it with its text).
+    if (mode != opencmd::kOpenText && IsUnreadableDocument(kind, infoRead, file))
+        return OpenDamagedDocument(path, file);
+    if (kind == FileKind::Document && !infoRead) kind = FileKind::Text;
     mode = SettleOpeningMode(kind, file, mode);
     if (mode == 0) {
         failOpening(path, file);

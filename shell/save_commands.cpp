@@ -16,6 +16,7 @@
 #include "platform/user/resources.h"
 #include "platform/user/window.h"
 #include "shell/command_router.h"
+#include "shell/damaged_files.h"
 #include "shell/document_windows.h"
 #include "shell/file_classification.h"
 #include "shell/shell_state.h"
@@ -34,6 +35,7 @@ constexpr UINT kConvert = 43;        // "Soll die Text-Datei %s\n\rin ein Quill-
 constexpr UINT kIsOpen = 53;         // "Das Dokument %s ist geöffnet! ..."
 constexpr UINT kCannotSave = 54;     // "Das Dokument %s kann nicht gesichert werden!"
 constexpr UINT kWriteProtected = 55; // "Das Laufwerk %s ist Schreibgeschützt!"
+constexpr UINT kFileWriteProtected = 2502; // "Die Datei %s ist schreibgeschützt! ..."
 constexpr UINT kSavingPage = 115;    // "Sichert Seite %ld..."
 constexpr UINT kSaveDialogText = 705;
 
@@ -137,7 +139,9 @@ bool showsOtherDocument(const std::string& path) {
 // Step 1 of the save command: the name from the save dialog. Empty when the command ends here.
 std::string askForName(HWND view) {
     std::string chosen;
-    if (!SaveFileDialog(kSaveDialogText, "docdir", "*.DTP", chosen, Doc().frameWindow) ||
+    const std::string proposed = ProposedSaveName(view);
+    if (!SaveFileDialog(kSaveDialogText, "docdir", proposed.empty() ? "*.DTP" : proposed.c_str(),
+                        chosen, Doc().frameWindow) ||
         chosen.empty())
         return {};
     SelectDocument(view);
@@ -268,6 +272,11 @@ int SaveDocument(const std::string& target, bool report) {
     case FileWriteResult::WriteProtected:
         if (report) showFolderMessage(kWriteProtected, folder);
         return 2;
+    case FileWriteResult::ReadOnlyFile:
+        if (report)
+            ShowMessage(kFileWriteProtected, kCaption, MB_OK | MB_ICONSTOP,
+                        {DisplayPath(target.c_str())});
+        return 2;
     case FileWriteResult::CannotCreate:
     case FileWriteResult::PageFailed:
         break;
@@ -303,6 +312,7 @@ int SaveCommand(HWND view, bool askName) {
         Doc().docFlags = static_cast<BYTE>((Doc().docFlags & ~doc::kDocumentFormat) | formatBefore);
     if (result == 1) showFolderMessage(kNoSpace, folderOf(kernel::fullPath(target)));
     if (result != 0) return 0;
+    ForgetProposedSaveName(view);
     AddRecentFile(Doc().path.data());
     return 1;
 }

@@ -203,8 +203,14 @@ int RunMessageLoop() {
     for (;;) {
         DeliverHandOvers();
         if (Shell().quitWhenShown && !PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE)) {
-            // Shown and painted: end the way a user ends it, by closing the windows.
+            // Shown and painted: end the way a user ends it, by closing the windows. What the
+            // layout did meanwhile (a page box that grew to its text) is not saved, and no
+            // question may wait for an answer nobody gives.
             Shell().quitWhenShown = false;
+            for (HWND frame : DocumentFramesInZOrder()) {
+                if (HWND view = ViewOfFrame(frame); view && SelectDocument(view))
+                    Doc().docFlags &= static_cast<BYTE>(~doc::kChanged);
+            }
             ForEachDocumentWindow(WM_CLOSE, 0, 0, true);
         }
         if (!GetMessage(&msg, 0, 0, 0)) break;

@@ -23,6 +23,7 @@
 #include "platform/user/win_ini.h"
 #include "platform/user/window.h"
 #include "shapes/picture_menus.h"
+#include "shell/damaged_files.h"
 #include "shell/file_classification.h"
 #include "shell/resource_registry.h"
 #include "shell/file_commands.h"
@@ -59,6 +60,7 @@ void reportDamagedPage(const char* path, LONG number) {
 void InstallFileHooks() {
     InstallPageLoader();
     SetDamagedPageReporter(reportDamagedPage);
+    InstallPartlyReadReporter();
 }
 } // namespace
 
@@ -172,25 +174,37 @@ void WriteViewState() {
 
 namespace {
 void reportDamagedPageOnStderr(const char* path, LONG number) {
+    NoteBatchReadIncomplete();
     std::fprintf(stderr, "quillset: %s: Seite %ld kann nicht gelesen werden.\n", path,
                  static_cast<long>(number));
 }
 } // namespace
 
-void OpenDocumentForBatch(const std::string& path) {
+bool OpenDocumentForBatch(const std::string& path) {
     RegisterBitmapObjects();
     DocumentRecord& d = Doc();
-    if (path.empty() || ClassifyFile(kernel::fullPath(path)) != FileKind::Document ||
-        !ReadDocumentInformation(kernel::fullPath(path).c_str(), d)) {
+    const FileKind kind = path.empty() ? FileKind::NoPath : ClassifyFile(kernel::fullPath(path));
+    const bool document =
+        kind == FileKind::Document && ReadDocumentInformation(kernel::fullPath(path).c_str(), d);
+    // A file that ends like a document but whose tail or index is damaged, and a file named as
+    // a document that is none, are refused rather than shown as an empty page.
+    if (!document && (kind == FileKind::Document ||
+                      (kind == FileKind::Text && UpperExtension(path) == "DTP"))) {
+        std::fprintf(stderr, "quillset: %s ist kein lesbares Quill-Dokument.\n", path.c_str());
+        return false;
+    }
+    if (!document) {
         ApplyNewDocumentDefaults(d, opencmd::kNewDocument, SW_SHOWNORMAL);
-        return;
+        return true;
     }
     SetDamagedPageReporter(reportDamagedPageOnStderr);
+    InstallPartlyReadReporterOnStderr();
     std::string full = kernel::fullPath(path);
     d.path.fill('\0');
     full.copy(d.path.data(), d.path.size() - 1);
     d.docFlags |= doc::kDocumentFormat;
     EnterStoredCurrentPage();
+    return true;
 }
 
 bool SaveDocument() {

@@ -63,8 +63,9 @@ void WriteViewState();
 bool SaveDocument();
 // The current document for rendering without windows: a document file with its information
 // block and its pages read from the file when they are shown; anything else a new document.
-// Pages that cannot be read are reported on standard error.
-void OpenDocumentForBatch(const std::string& path);
+// Pages that cannot be read are reported on standard error. False (with the message on standard
+// error) for a damaged document file and for a file named *.DTP that is no document.
+bool OpenDocumentForBatch(const std::string& path);
 
 // Parts of a document window made by other subsystems.
 void CreateFrameScrollBars(HWND frame);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "document/dispatch.h"
@@ -20,9 +21,6 @@ namespace {
 HGLOBAL g_page = 0;
 bool g_pageSet = false;
 
-LONG toTextUnits(LONG documentUnits) {
-    return RoundToInt(documentUnits * 0.03);
-}
 LONG toDocumentUnits(LONG textUnits) {
     return RoundToInt(textUnits * (100.0 / 3.0));
 }
@@ -71,15 +69,22 @@ bool outlineExtent(const RunAroundObject& o, LONG y0, LONG y1, bool inside, LONG
 }
 
 // Horizontal extent with the clearance (avoid) or inset (fill) applied.
+// Worked out in 64 bits: bounds read from a file may lie anywhere in the 32-bit range.
 void withMargin(bool avoid, LONG& left, LONG& right) {
+    const std::int64_t l = left;
+    const std::int64_t r = right;
+    const std::int64_t m = kRunAroundMargin;
+    auto narrow = [](std::int64_t v) {
+        return static_cast<LONG>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
     if (avoid) {
-        left -= kRunAroundMargin;
-        right += kRunAroundMargin;
-    } else if (right - left <= 2 * kRunAroundMargin) {
-        left = right = left + (right - left) / 2;
+        left = narrow(l - m);
+        right = narrow(r + m);
+    } else if (r - l <= 2 * m) {
+        left = right = narrow(l + (r - l) / 2);
     } else {
-        left += kRunAroundMargin;
-        right -= kRunAroundMargin;
+        left = narrow(l + m);
+        right = narrow(r - m);
     }
 }
 
@@ -93,11 +98,20 @@ struct Scan {
     bool touched = false;
 };
 
+LONG clampedSum(LONG a, LONG b) {
+    return static_cast<LONG>(std::clamp<std::int64_t>(std::int64_t{a} + b, INT32_MIN, INT32_MAX));
+}
+
+// Differences of stored coordinates need 33 bits; in text units they fit again.
+LONG unitsBetween(LONG from, LONG to) {
+    const double units = static_cast<double>(std::int64_t{to} - from) * 0.03;
+    return RoundToInt(std::clamp(units, -1e9, 1e9));
+}
 LONG xInBox(const Scan& s, LONG x) {
-    return toTextUnits(x - s.line.box.left);
+    return unitsBetween(s.line.box.left, x);
 }
 LONG yInBox(const Scan& s, LONG y) {
-    return toTextUnits(y - s.line.box.top);
+    return unitsBetween(s.line.box.top, y);
 }
 
 // One object against the interval; true when the scan must start again.
@@ -176,11 +190,10 @@ bool overlaps(const RECT& a, const RECT& b) {
 }
 
 RECT widened(RECT r, LONG by) {
-    r.left -= by;
-    r.top -= by;
-    r.right += by;
-    r.bottom += by;
-    return r;
+    auto moved = [](LONG v, std::int64_t d) {
+        return static_cast<LONG>(std::clamp<std::int64_t>(v + d, INT32_MIN, INT32_MAX));
+    };
+    return RECT{moved(r.left, -by), moved(r.top, -by), moved(r.right, by), moved(r.bottom, by)};
 }
 
 // A box laid out again from scratch: run-around short-cut, cached heights and layout gone.
@@ -212,9 +225,9 @@ FreeInterval FindFreeInterval(const RunAroundLine& line, LONG startX,
         return f;
     }
     Scan s{line,
-           toTextUnits(line.box.bottom - line.box.top),
-           line.box.top + toDocumentUnits(line.top),
-           line.box.top + toDocumentUnits(line.bottom),
+           unitsBetween(line.box.top, line.box.bottom),
+           clampedSum(line.box.top, toDocumentUnits(line.top)),
+           clampedSum(line.box.top, toDocumentUnits(line.bottom)),
            startX,
            line.widthTU};
     for (std::size_t i = 0; i < objects.size() && s.left < s.right;) {

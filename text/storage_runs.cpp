@@ -37,7 +37,16 @@ HGLOBAL BuildRunList(LONG first, LONG end) {
     HGLOBAL list = 0;
     bool ok = true;
     if (first == 0 && end == 0) {
-        ok = appendRun(list, 0, 0);
+        // An empty text keeps the style its next characters take: the pending one when there
+        // is one, else the first of its table.
+        if (t.length == 0 && PendingStyleValid(t.pendingStyle)) {
+            BYTE item[kRunItemBytes];
+            bytes::putI32(item, 0);
+            PackCharStyle(t.pendingStyle, item + 4);
+            ok = ChainAppend(list, item, kRunItemBytes);
+        } else {
+            ok = appendRun(list, 0, 0);
+        }
     } else {
         LONG from = first < t.length && t.charPtr[first] == kCR ? first + 1 : first;
         int current = StyleIndexAt(from);

@@ -55,8 +55,10 @@ bool appendToPool(HGLOBAL& pool, const BYTE* chars, LONG length, LONG& start, LO
     return true;
 }
 
-LONG toTextUnits(LONG documentUnits) {
-    return RoundToInt(documentUnits * 0.03);
+// The extent between two stored coordinates, which may lie anywhere in the 32-bit range.
+LONG toTextUnits(LONG from, LONG to) {
+    const double documentUnits = static_cast<double>(std::int64_t{to} - from);
+    return RoundToInt(std::clamp(documentUnits * 0.03, -1e9, 1e9));
 }
 
 const BYTE* nextItem(const BYTE* item, LONG length) {
@@ -127,14 +129,19 @@ bool WriteTextBoxItems(const BYTE* record, HGLOBAL& section, HGLOBAL& pool) {
 HGLOBAL RebuildTextState(const RECT& bounds, const TextBoxRecord& box, const BYTE* chars,
                          LONG length, HGLOBAL runs, std::int16_t angle) {
     RECT view = DocRectToView(bounds);
-    HGLOBAL state = CreateText(CurrentDocumentView(), view, toTextUnits(bounds.right - bounds.left),
-                               toTextUnits(bounds.bottom - bounds.top));
+    HGLOBAL state = CreateText(CurrentDocumentView(), view, toTextUnits(bounds.left, bounds.right),
+                               toTextUnits(bounds.top, bounds.bottom));
     if (!state) return 0;
     TextBoxRecord stored = box;
     stored.options &= static_cast<WORD>(~kBoxOnPath);
     SetBoxRecord(state, stored);
     std::string text(reinterpret_cast<const char*>(chars), static_cast<std::size_t>(length));
     ReplaceSelection(state, text.c_str(), runs, kReplaceQuiet);
+    // An empty box's run of length 0 is the style its first typed characters take.
+    if (length == 0 && runs) {
+        ActivateText(state);
+        ApplyRunList(runs, 0, 0);
+    }
     SetTextAngle(state, angle);
     return state;
 }
@@ -149,18 +156,24 @@ bool ReadTextBoxItems(BYTE* record, const BYTE*& item, const BYTE* pool, DWORD p
     const BYTE* payload = nextItem(tag, -1);
     if (!payload) return false;
     // The range is clamped to the pool and ends at the pool's first zero byte.
-    LONG start = bytes::getI32(range);
-    LONG end = bytes::getI32(range + 4);
-    LONG limit = static_cast<LONG>(poolLength);
-    start = std::clamp<LONG>(start, 0, limit);
-    end = std::clamp<LONG>(end, start, limit);
+    // Whatever had to be cut or left out is reported with the page.
+    const LONG storedStart = bytes::getI32(range);
+    const LONG storedEnd = bytes::getI32(range + 4);
+    LONG limit = pool ? static_cast<LONG>(poolLength) : 0;
+    LONG start = std::clamp<LONG>(storedStart, 0, limit);
+    LONG end = std::clamp<LONG>(storedEnd, start, limit);
     const BYTE* chars = pool ? pool + start : nullptr;
     LONG length = 0;
-    while (chars && length < end - start && chars[length] != 0)
+    // Text ends at a zero byte or a Ctrl-Z, as every insertion into a text does.
+    while (chars && length < end - start && chars[length] != 0 && chars[length] != 0x1A)
         ++length;
+    bool partly = start != storedStart || end != storedEnd || length != end - start;
     HGLOBAL runs = 0;
-    if (withRuns)
+    if (withRuns) {
         runs = CheckedRunList(payload, static_cast<DWORD>(ChainItemLength(payload)), length);
+        partly = partly || runs == 0;
+    }
+    if (partly) NoteObjectPartlyRead(record);
     // A damaged run list loses the formatting, not the text.
     TextBoxRecord box = UnpackBoxRecord(boxItem);
     HGLOBAL state = RebuildTextState(obj::bounds(record), box, chars ? chars : payload, length,

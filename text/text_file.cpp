@@ -1,10 +1,14 @@
 #include "text/text_file.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
+#include <vector>
 
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/global_memory.h"
+#include "platform/kernel/paths.h"
 
 namespace {
 constexpr BYTE kCtrlZ = 26;
@@ -115,6 +119,12 @@ DWORD CleanText(const BYTE* raw, DWORD length, BYTE* out) {
         if (c < 32 && c != kTab && c != kLf && c != kCr) c = ' ';
         out[n++] = c;
         previous = c;
+        // A lone CR (old Macintosh line ends) ends its paragraph as CR LF does; stored alone,
+        // the text engine would take the character after it for the LF.
+        if (c == kCr && (i + 1 == length || raw[i + 1] != kLf)) {
+            out[n++] = kLf;
+            previous = kLf;
+        }
     }
     return n;
 }
@@ -170,10 +180,19 @@ HGLOBAL ReadTextFile(std::FILE* file, bool oem, textfile::TextFileInfo* info) {
     }
     if (raw.size() > 0x3FFFFFF0u) return 0; // doubled by line ends, it must stay within 32 bits
     const auto length = static_cast<DWORD>(raw.size());
-    // Every lone LF can grow by a CR: count them so the block is made once.
+    if (oem && length) {
+        raw.push_back(0);
+        OemToAnsiBuff(reinterpret_cast<const char*>(raw.data()),
+                      reinterpret_cast<char*>(raw.data()), length);
+        raw.pop_back();
+    }
+    // Every lone LF can grow by a CR and every lone CR by an LF: count them so the block is
+    // made once.
     DWORD loneLf = 0;
-    for (DWORD i = 0; i < length; ++i)
+    for (DWORD i = 0; i < length; ++i) {
         if (raw[i] == kLf && (i == 0 || raw[i - 1] != kCr)) ++loneLf;
+        if (raw[i] == kCr && (i + 1 == length || raw[i + 1] != kLf)) ++loneLf;
+    }
     HGLOBAL block = GlobalAlloc(GHND, length + loneLf + kSlack + kTerminators);
     if (!block) return 0;
     auto* out = static_cast<BYTE*>(GlobalLock(block));
@@ -187,8 +206,13 @@ HGLOBAL ReadTextFile(std::FILE* file, bool oem, textfile::TextFileInfo* info) {
 
 HGLOBAL ReadTextFileAt(const char* path, bool oem, textfile::TextFileInfo* info) {
     if (!path) return 0;
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return 0;
+    // Only a regular file: a FIFO would block the program for ever.
+    int fd = kernel::openRegularFile(path);
+    std::FILE* file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+    if (!file) {
+        if (fd >= 0) close(fd);
+        return 0;
+    }
     HGLOBAL block = ReadTextFile(file, oem, info);
     std::fclose(file);
     return block;

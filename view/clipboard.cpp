@@ -1,18 +1,22 @@
 #include "view/clipboard.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "document/dispatch.h"
+#include "document/payload_rules.h"
 #include "document/document.h"
 #include "document/records.h"
 #include "foundation/blocks.h"
 #include "foundation/units.h"
 #include "pictures/dib.h"
+#include "platform/dialogs/messagebox.h"
 #include "platform/kernel/global_memory.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/messages.h"
+#include "platform/user/resources.h"
 #include "platform/user/update.h"
 #include "platform/user/window.h"
 #include "view/object_commands.h"
@@ -27,6 +31,8 @@ constexpr LONG kNewTextBoxHeight = 1000;
 constexpr LONG kFallbackTextWidth = 10000;
 constexpr UINT kToolboxCommand = 504;
 constexpr UINT kSelectToolCommand = 3005;
+constexpr UINT kCaptionString = 1;
+constexpr UINT kPasteLeftOutString = 2505; // "%i Objekte aus der Zwischenablage ..."
 
 TextBoxClipboardHooks& textHooks() {
     static TextBoxClipboardHooks h;
@@ -162,6 +168,32 @@ void rebuildPayload(BYTE* record, const BlockEntry& entry) {
     if (obj::dataHandle(record) != 0)
         obj::setDataHandle(record, type == obj::kBitmap ? pictureOfItem(entry.payload[next])
                                                         : blockOfItem(entry.payload[next]));
+}
+
+// Records from the clipboard or another window meet the rules of records read from a file: a
+// payload its handler could not read leaves the whole object out.
+bool payloadsReadable(const BlockEntry& entry) {
+    const BYTE* record = entry.record;
+    const std::int16_t type = obj::type(record);
+    if (type == obj::kTextBox) return true; // the text engine checks its own items
+    std::size_t next = 0;
+    auto sound = [&](std::int16_t as) {
+        const BYTE* item = entry.payload[next++];
+        return PayloadFault(as, item, static_cast<std::size_t>(ChainItemLength(item))) == nullptr;
+    };
+    if (type == obj::kBitmap && obj::secondPicture(record) != 0 && !sound(obj::kBitmap))
+        return false;
+    return obj::dataHandle(record) == 0 || sound(type);
+}
+
+void tellLeftOut(int count) {
+    char format[256] = {};
+    char caption[64] = {};
+    if (LoadString(0, kPasteLeftOutString, format, sizeof format) <= 0) return;
+    LoadString(0, kCaptionString, caption, sizeof caption);
+    char text[300];
+    std::snprintf(text, sizeof text, format, count);
+    MessageBox(Doc().frameWindow, text, caption, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void freeUnplaced(BYTE* record) {
@@ -365,8 +397,13 @@ bool PasteBlock(HGLOBAL block, LONG dx, LONG dy) {
     const LONG docDx = dx == 0 ? 0 : DocFromPixelX(dx);
     const LONG docDy = dy == 0 ? 0 : DocFromPixelY(dy);
     HGLOBAL& objects = Doc().currentPage.objects;
+    int leftOut = 0;
     for (const BlockEntry& e : entries) {
         if (obj::type(e.record) == obj::kPageText) continue; // the page's own text stays there
+        if (!payloadsReadable(e)) {
+            ++leftOut;
+            continue;
+        }
         BYTE record[obj::kSize];
         std::memcpy(record, e.record, obj::kSize);
         rebuildPayload(record, e);
@@ -381,6 +418,7 @@ bool PasteBlock(HGLOBAL block, LONG dx, LONG dy) {
         InvalidateObject(placed);
     }
     pageChanged();
+    if (leftOut > 0) tellLeftOut(leftOut);
     return true;
 }
 

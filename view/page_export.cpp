@@ -87,6 +87,12 @@ QImage RenderPageImage(LONG pageNumber, int percent) {
     d.scrollX = d.scrollY = 0;
     d.currentPage.number = pageNumber;
     d.originX = d.originY = 0;
+    // Fields show this page's number and the page texts its masters give it, as on entering
+    // the page in the window (the spread partner plays no part in a single page's picture).
+    const HGLOBAL partnerLinks = d.partnerLinks;
+    d.partnerLinks = 0;
+    RefreshPageFields(false);
+    d.partnerLinks = partnerLinks;
     // The frame lies one pixel outside the paper, the shadow one further right and down.
     const RECT paper = ComputePageLayout(pageNumber, false).paperPx;
     const LONG paperW = paper.right - paper.left;
@@ -112,6 +118,9 @@ QImage RenderPageImage(LONG pageNumber, int percent) {
     }
     restoreView(d, saved);
     d.currentPage = previousPage;
+    d.partnerLinks = 0;
+    RefreshPageFields(false); // the page on the screen shows its own number again
+    d.partnerLinks = partnerLinks;
     // The boxes took the render's geometry; the view's next paint gives them theirs back (and
     // with it the edited box's caret and selection).
     if (d.viewWindow && IsWindow(d.viewWindow)) InvalidateRect(d.viewWindow, nullptr, FALSE);

@@ -12,8 +12,15 @@ namespace {
 constexpr LONG kFacingGap = 1000; // 10 mm between the papers of a facing pair
 constexpr LONG kBandSlack = 100;  // an extent 1 mm into the next band does not open it
 
+// Bounds come from files and may lie anywhere in the 32-bit range: moved, they stay at its ends.
+LONG movedCoordinate(LONG v, LONG by) {
+    const std::int64_t sum = std::int64_t{v} + by;
+    return static_cast<LONG>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
 RECT offsetRect(const RECT& r, LONG dx, LONG dy) {
-    return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+    return RECT{movedCoordinate(r.left, dx), movedCoordinate(r.top, dy),
+                movedCoordinate(r.right, dx), movedCoordinate(r.bottom, dy)};
 }
 
 LONG roundedQuotient(std::int64_t numerator, std::int64_t denominator) {

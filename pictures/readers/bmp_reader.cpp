@@ -69,7 +69,11 @@ bool readHeader(ByteReader& in, BmpHeader& h) {
 // Whether the engine can hold the picture; fills in the masks of plain 16- and 32-bit pixels.
 bool acceptHeader(BmpHeader& h) {
     if (h.planes != 1 || h.width <= 0 || h.height == 0) return false;
-    if (h.width > kMaxPictureSide || h.height > kMaxPictureSide || h.height < -65535) return false;
+    if (h.width > kMaxPictureSide || h.height > kMaxPictureSide || h.height < -65535) {
+        NoteSizeRefusal(static_cast<std::uint64_t>(h.width),
+                        static_cast<std::uint64_t>(h.height < 0 ? -std::int64_t{h.height} : h.height));
+        return false;
+    }
     switch (h.depth) {
     case 1:
     case 24:

@@ -36,13 +36,35 @@ PictureBuilder::~PictureBuilder() {
     }
 }
 
+namespace {
+SizeRefusal g_sizeRefusal;
+} // namespace
+
+void NoteSizeRefusal(std::uint64_t width, std::uint64_t height) {
+    g_sizeRefusal = SizeRefusal{true, width, height};
+}
+
+void ForgetSizeRefusal() {
+    g_sizeRefusal = SizeRefusal{};
+}
+
+SizeRefusal LastSizeRefusal() {
+    return g_sizeRefusal;
+}
+
 bool PictureBuilder::create(std::uint32_t width, std::uint32_t height, unsigned depth) {
     if (handle_ != 0 || !validDepth(depth)) return false;
-    if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide)
+    if (width == 0 || height == 0) return false;
+    if (width > kMaxPictureSide || height > kMaxPictureSide) {
+        NoteSizeRefusal(width, height);
         return false;
+    }
     const std::uint64_t rowBytes = DibRowBytes(width, depth);
     const std::uint64_t pixelBytes = rowBytes * height;
-    if (pixelBytes > kMaxPictureBytes) return false;
+    if (pixelBytes > kMaxPictureBytes) {
+        NoteSizeRefusal(width, height);
+        return false;
+    }
     const unsigned colours = depth <= 8 ? 1u << depth : 0u;
     const std::uint64_t total = kHeaderBytes + 4u * colours + pixelBytes + kSlackBytes;
     const HGLOBAL handle = GlobalAlloc(GHND, static_cast<DWORD>(total));

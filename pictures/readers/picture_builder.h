@@ -20,6 +20,16 @@ constexpr std::uint32_t kMaxPictureSide = 65535;
 inline std::uint8_t OverWhite(std::uint8_t component, std::uint8_t alpha) {
     return static_cast<std::uint8_t>((component * alpha + 255u * (255u - alpha) + 127u) / 255u);
 }
+// A reader that refuses a picture for its size notes the size, so that the user is told the
+// limit rather than that the format is unknown. ReadRasterFile forgets the note first.
+struct SizeRefusal {
+    bool refused = false;
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+};
+void NoteSizeRefusal(std::uint64_t width, std::uint64_t height);
+void ForgetSizeRefusal();
+SizeRefusal LastSizeRefusal();
 
 // Bytes of one stored row: width × depth bits rounded up to a multiple of 4 bytes.
 std::uint64_t DibRowBytes(std::uint64_t width, unsigned depth);

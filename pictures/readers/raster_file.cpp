@@ -12,7 +12,9 @@
 #include "pictures/dib.h"
 #include "pictures/readers/format_readers.h"
 #include "pictures/readers/input_pages.h"
+#include "pictures/readers/picture_builder.h"
 #include "platform/kernel/global_memory.h"
+#include "platform/kernel/paths.h"
 
 namespace pictures {
 namespace {
@@ -157,13 +159,10 @@ WORD ReadRasterFile(const char* path) {
     if (path == nullptr) return kRasterNotAPicture;
     const pictures::RasterKind kind = pictures::RasterKindForPath(path);
     if (kind == pictures::RasterKind::None) return kRasterNotAPicture;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    pictures::ForgetSizeRefusal();
+    // A folder, a FIFO or a device is no file to open (and a FIFO must not block the program).
+    const int fd = kernel::openRegularFile(path);
     if (fd < 0) return kRasterNotAPicture;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) { // a folder is no file to open
-        ::close(fd);
-        return kRasterNotAPicture;
-    }
     pictures::FileBytes file;
     const bool loaded = file.load(fd);
     ::close(fd);

@@ -325,7 +325,11 @@ HGLOBAL ReadTiff(const std::uint8_t* data, std::size_t size) {
         return 0;
 
     const std::uint32_t width = d.width, height = d.height;
-    if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide) return 0;
+    if (width == 0 || height == 0) return 0;
+    if (width > kMaxPictureSide || height > kMaxPictureSide) {
+        NoteSizeRefusal(width, height);
+        return 0;
+    }
     // A segment is a strip of whole rows or a tile; RowsPerStrip 0 or beyond the height means
     // one strip for the whole picture.
     const std::uint32_t segmentWidth = tiled ? d.tileWidth : width;

@@ -4,7 +4,9 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -104,6 +106,25 @@ QStyle::StandardPixmap iconFor(UINT type) {
     }
 }
 
+// Paths in messages may be thousands of characters long without a space. The label may break
+// them after every '/' and, in runs longer than that, every 40 characters, and it is never
+// wider than two thirds of the screen.
+QString breakableText(const std::string& utf8) {
+    const QString text = QString::fromStdString(utf8);
+    constexpr int kLongestRun = 40;
+    QString out;
+    int run = 0;
+    for (QChar c : text) {
+        out += c;
+        run = c.isSpace() ? 0 : run + 1;
+        if (c == QLatin1Char('/') || run >= kLongestRun) {
+            out += QChar(0x200B); // a zero-width space: a place to break, nothing to see
+            run = 0;
+        }
+    }
+    return out;
+}
+
 BoxDialog* buildDialog(QWidget* parent, const MessageBoxRequest& r) {
     auto* dlg = new BoxDialog(parent, r);
     dlg->setWindowTitle(QString::fromStdString(r.caption));
@@ -116,8 +137,11 @@ BoxDialog* buildDialog(QWidget* parent, const MessageBoxRequest& r) {
         iconLabel->setAlignment(Qt::AlignTop);
         row->addWidget(iconLabel);
     }
-    auto* text = new QLabel(QString::fromStdString(r.text), dlg);
+    auto* text = new QLabel(breakableText(r.text), dlg);
     text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        text->setMaximumWidth(screen->availableGeometry().width() * 2 / 3);
     row->addWidget(text, 1);
     outer->addLayout(row);
     auto* buttons = new QHBoxLayout;

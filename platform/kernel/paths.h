@@ -40,6 +40,12 @@ std::string fullPath(const std::string& path);
 // else its fullPath. Two paths name the same file when their canonical forms are equal.
 std::string canonicalPath(const std::string& path);
 
+// Opens a file for reading only when it is a regular file: a FIFO, a device or a folder would
+// block or make no sense as a document or picture. The file is opened without waiting (so a
+// FIFO nobody writes to cannot block) and checked with fstat; then the descriptor is made
+// blocking again. -1 (errno EINVAL for a file that is not regular) when it cannot be opened.
+int openRegularFile(const char* path);
+
 // A 64-bit FNV-1a hash: stable across builds and runs, for names derived from paths.
 unsigned long long stableHash(const std::string& text);
 

@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -26,10 +28,17 @@ constexpr char kAccepted = 'A';
 constexpr char kRefused = 'R';
 constexpr int kConnectMs = 2000;
 constexpr int kAnswerMs = 10000;
+// A client has this long to send its whole request; at most this many connections are open at
+// once (the oldest gives way to a new one), so idle clients cannot pile up memory or
+// descriptors.
+constexpr int kDefaultIdleMs = 5000;
+constexpr std::size_t kMaxConnections = 32;
 
 struct Listener {
     std::unique_ptr<QLocalServer> server;
     std::deque<platform::HandOver> pending;
+    std::deque<QPointer<QLocalSocket>> connections; // oldest first
+    int idleMs = kDefaultIdleMs;
     HWND wakeWindow = 0;
 };
 
@@ -101,7 +110,26 @@ void answer(QLocalSocket* socket, char reply) {
 
 // Collects one connection's request. Runs inside Qt's event handling: it only stores the
 // request and wakes the program's loop; the program acts on it from its own loop.
+void dropConnection(QLocalSocket* socket) {
+    socket->abort();
+    socket->deleteLater();
+}
+
+void forgetClosedConnections() {
+    auto& list = listener().connections;
+    for (auto it = list.begin(); it != list.end();)
+        it = it->isNull() ? list.erase(it) : it + 1;
+}
+
 void serveConnection(QLocalSocket* socket) {
+    forgetClosedConnections();
+    auto& open = listener().connections;
+    while (open.size() >= kMaxConnections) {
+        if (QLocalSocket* oldest = open.front()) dropConnection(oldest);
+        open.pop_front();
+    }
+    open.emplace_back(socket);
+    QTimer::singleShot(listener().idleMs, socket, [socket] { dropConnection(socket); });
     auto buffer = std::make_shared<QByteArray>();
     QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer] {
@@ -230,6 +258,15 @@ bool listeningForHandOvers() {
     return listener().server != nullptr;
 }
 
+std::size_t openHandOverConnections() {
+    forgetClosedConnections();
+    return listener().connections.size();
+}
+
+void setHandOverIdleLimit(int milliseconds) {
+    listener().idleMs = milliseconds > 0 ? milliseconds : kDefaultIdleMs;
+}
+
 void releaseInstance() {
     Listener& l = listener();
     if (l.server) {
@@ -237,6 +274,9 @@ void releaseInstance() {
         l.server.reset();
     }
     l.pending.clear();
+    for (QPointer<QLocalSocket>& socket : l.connections)
+        if (socket) delete socket.data();
+    l.connections.clear();
     l.wakeWindow = 0;
 }
 

@@ -10,6 +10,7 @@
 // on except through takeHandOver.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/kernel/wintypes.h"
@@ -63,6 +64,11 @@ bool takeHandOver(HandOver& out);
 void setHandOverWakeWindow(HWND hwnd);
 // True while this program listens for later starts.
 bool listeningForHandOvers();
+// Connections from later starts that are open now. A connection that has not sent its whole
+// request within the idle limit (5 seconds unless set otherwise, for tests) is dropped, and at
+// most 32 are open at once: a new one makes the oldest give way.
+std::size_t openHandOverConnections();
+void setHandOverIdleLimit(int milliseconds);
 // Stops listening and removes the socket; pending requests are dropped. Called at shut-down,
 // before the Qt application goes.
 void releaseInstance();

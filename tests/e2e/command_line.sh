@@ -26,4 +26,13 @@ check "no display" 1 "Keine grafische Anzeige gefunden" "${headless[@]}" "$progr
 check "no display, one line" 1 "'quillset --help'" "${headless[@]}" "$program" brief.dtp
 check "X11 asked for without a display" 1 "Keine grafische Anzeige" \
     env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$program"
+# --quit-when-shown ends by itself, also with a text longer than its page box (whose growing box
+# must not leave a question nobody answers).
+texts=$(mktemp -d)
+for _ in $(seq 1 120); do printf 'Ein Satz aus ein paar Wörtern, der sich oft wiederholt.\r\n'; done \
+    >"$texts/lang.txt"
+check "--quit-when-shown with a long text file" 0 "" \
+    env QT_QPA_PLATFORM=offscreen QUILLSET_CONFIG_DIR="$texts/config" \
+    timeout 60 "$program" --quit-when-shown "$texts/lang.txt"
+rm -rf "$texts"
 exit $((failures > 0))

@@ -28,6 +28,33 @@ std::vector<BYTE> pattern(std::size_t n, BYTE seed) {
     return v;
 }
 
+// A point chain of two points as the shapes store it: header (reserved word, used bytes), two
+// 8-byte items, terminator; the points come from the seed.
+std::vector<BYTE> twoPointChain(BYTE seed) {
+    std::vector<BYTE> v{0, 0, 24, 0, 0, 0};
+    for (int point = 0; point < 2; ++point) {
+        v.insert(v.end(), {8, 0, 0, 0});
+        for (int i = 0; i < 8; ++i)
+            v.push_back(static_cast<BYTE>(seed + 8 * point + i));
+    }
+    v.insert(v.end(), {0, 0, 0, 0});
+    return v;
+}
+
+// A 3 x 2 picture of 24 bits per pixel: the 40-byte header, no colour table, two rows of 12
+// bytes (9 bytes of pixels padded to 4), filled from the seed.
+std::vector<BYTE> smallDib(BYTE seed) {
+    std::vector<BYTE> v(40 + 24);
+    v[0] = 40;
+    v[4] = 3;  // width
+    v[8] = 2;  // height
+    v[12] = 1; // planes
+    v[14] = 24;
+    std::vector<BYTE> bits = pattern(24, seed);
+    std::copy(bits.begin(), bits.end(), v.begin() + 40);
+    return v;
+}
+
 // Object records compare equal apart from the handles; payloads by their written bytes.
 void expectSamePage(PageRecord& a, PageRecord& b) {
     ASSERT_EQ(ChainCount(a.objects), ChainCount(b.objects));
@@ -66,12 +93,12 @@ TEST_F(SectionsTest, PagesRoundTripThroughAFile) {
     pages_.reserve(3);
     PageRecord& p1 = page(1);
     addObject(p1, obj::kRectangle, 1, {});
-    addObject(p1, obj::kLine, 2, pattern(20, 1));
+    addObject(p1, obj::kLine, 2, twoPointChain(1));
     addObject(p1, obj::kMetafile, 3, std::vector<BYTE>(3000, 0x55)); // packs well
     BYTE link[4] = {0xFE, 0xFF, 0xFF, 0xFF};
     ChainAppend(p1.masterLinks, link, 4);
     PageRecord& p2 = page(2);
-    addObject(p2, obj::kBitmap, 4, pattern(500, 9));
+    addObject(p2, obj::kBitmap, 4, smallDib(9));
     PageRecord& p5 = page(5);
     addObject(p5, obj::kEllipse, 5, {});
     BYTE guide[8] = {1, 0, 0, 0, 100, 0, 0, 0};
@@ -163,10 +190,8 @@ TEST_F(SectionsTest, DamagedSectionsAreRefusedCleanly) {
     BYTE tag3[2] = {3, 0};
     BYTE tag4[2] = {4, 0};
     BYTE tag6[2] = {6, 0};
-    BYTE tag10[2] = {10, 0};
     BYTE tag99[2] = {99, 0};
     BYTE blob[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    BYTE guideChain[14] = {0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}; // used 4, bad terminator
     struct Item {
         const BYTE* data;
         LONG length;
@@ -179,7 +204,6 @@ TEST_F(SectionsTest, DamagedSectionsAreRefusedCleanly) {
         {"second payload",
          {{tag3, 2}, {record, obj::kSize}, {tag4, 2}, {blob, 8}, {tag4, 2}, {blob, 8}}},
         {"second picture on a rectangle", {{tag3, 2}, {record, obj::kSize}, {tag6, 2}, {blob, 8}}},
-        {"guide item that is no chain", {{tag10, 2}, {guideChain, 14}}},
         {"text box without a reader", {{tag3, 2}, {nullptr, obj::kSize}}},
     };
     BYTE textBox[obj::kSize]{};

@@ -132,6 +132,31 @@ TEST_F(TrailerTest, DamagedTrailerIndexAndSectionsAreRefused) {
              bytes::putU32(b.data() + b.size() - 4, static_cast<DWORD>(b.size()) + 1);
          }},
         {"file cut short in front", [](auto& b, DWORD) { b.erase(b.begin(), b.begin() + 3); }},
+        {"no index in a file that holds pages", [&](auto& b, DWORD) { tailDistance(b, 0); }},
+        {"second text not following the first",
+         [&](auto& b, DWORD at) { bytes::putU32(entry(b, at, 1) + 4, 6); }},
+        {"second section inside the first",
+         [&](auto& b, DWORD at) {
+             bytes::putU32(entry(b, at, 1) + 12, bytes::getU32(entry(b, at, 0) + 12) + 4);
+         }},
+        // Index items of 4 bytes in a file that grew by 8 bytes: the growth must not be added
+        // to entries that are not 16 bytes long (that wrote past the index block).
+        {"short index items in a grown file",
+         [](auto& b, DWORD at) {
+             std::vector<BYTE> index{0, 0, 16, 0, 0, 0};
+             for (int n = 0; n < 2; ++n) {
+                 index.insert(index.end(), {4, 0, 0, 0});
+                 const BYTE* e = b.data() + at + 10 + n * 20;
+                 index.insert(index.end(), e, e + 4);
+             }
+             index.insert(index.end(), {0, 0, 0, 0});
+             std::vector<BYTE> trailer(b.end() - kTrailerSize, b.end());
+             b.resize(at);
+             b.insert(b.end(), index.begin(), index.end());
+             b.insert(b.end(), trailer.begin(), trailer.end());
+             bytes::putU32(b.data() + b.size() - 8, 26 + kTrailerSize);
+             bytes::putU32(b.data() + b.size() - 4, static_cast<DWORD>(b.size()) - 8);
+         }},
     };
     for (const auto& [name, damage] : cases) {
         std::vector<BYTE> b = makeFile();

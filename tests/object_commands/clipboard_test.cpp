@@ -13,6 +13,8 @@
 #include "object_fixture.h"
 #include "pictures/dib.h"
 #include "platform/dialogs/dialog.h"
+#include "platform/dialogs/messagebox.h"
+#include "platform/harness/harness.h"
 #include "platform/kernel/global_memory.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/messages.h"
@@ -387,19 +389,45 @@ TEST_F(ClipboardTest, APictureFromAnotherProgramBecomesABitmapObject) {
     EXPECT_EQ(h, 6);
 }
 
-TEST_F(ClipboardTest, APastedBitmapPayloadThatIsNoPictureIsDropped) {
-    BYTE r[obj::kSize] = {};
-    obj::setType(r, obj::kBitmap);
-    obj::setBounds(r, RECT{0, 0, 500, 500});
-    obj::setDataHandle(r, 9);
-    HGLOBAL block = 0;
-    ChainAppend(block, r, obj::kSize);
-    const std::vector<BYTE> junk = fortyBytes(1);
-    ChainAppend(block, junk.data(), static_cast<LONG>(junk.size()));
-    ASSERT_TRUE(PasteBlock(block, 0, 0));
-    FreeBlock(block);
-    ASSERT_EQ(order().size(), 1u);
-    EXPECT_EQ(obj::dataHandle(record(order()[0])), 0);
+// A pasted object whose payload its handler could not read is left out as a whole, as it is
+// when read from a file, and the user is told how many were left out.
+TEST_F(ClipboardTest, APastedObjectWhosePayloadCannotBeReadIsLeftOut) {
+    struct Case {
+        const char* name;
+        std::int16_t type;
+        std::vector<BYTE> payload;
+    };
+    // A chain of two 3-byte items: header, two items, terminator.
+    const std::vector<BYTE> threeBytePoints{0, 0, 14, 0, 0, 0, 3, 0, 0, 0, 1, 2, 3,
+                                            3, 0, 0, 0, 4, 5, 6, 0, 0, 0, 0};
+    const std::vector<Case> cases{
+        {"bitmap payload that is no picture", obj::kBitmap, fortyBytes(1)},
+        {"line whose points are 3 bytes", obj::kLine, threeBytePoints},
+        {"pie with a 2-byte angle block", obj::kPie, {1, 0}},
+    };
+    for (const Case& c : cases) {
+        BYTE kept[obj::kSize] = {};
+        obj::setType(kept, obj::kRectangle);
+        obj::setBounds(kept, RECT{0, 0, 500, 500});
+        BYTE r[obj::kSize] = {};
+        obj::setType(r, c.type);
+        obj::setBounds(r, RECT{0, 0, 500, 500});
+        obj::setDataHandle(r, 9);
+        HGLOBAL block = 0;
+        ChainAppend(block, kept, obj::kSize);
+        ChainAppend(block, r, obj::kSize);
+        ChainAppend(block, c.payload.data(), static_cast<LONG>(c.payload.size()));
+        const std::size_t before = order().size();
+        const std::size_t boxes = harness::shownMessageBoxes().size();
+        harness::answerMessageBoxes({IDOK});
+        ASSERT_TRUE(PasteBlock(block, 0, 0)) << c.name;
+        FreeBlock(block);
+        ASSERT_EQ(order().size(), before + 1) << c.name;
+        EXPECT_EQ(obj::type(record(order().back())), obj::kRectangle) << c.name;
+        ASSERT_EQ(harness::shownMessageBoxes().size(), boxes + 1) << c.name;
+        EXPECT_NE(harness::shownMessageBoxes().back().text.find("1 Objekte"), std::string::npos)
+            << c.name;
+    }
 }
 
 } // namespace

@@ -89,6 +89,39 @@ TEST_F(InsertPicture, AnUnreadablePictureShowsMessage18) {
     EXPECT_EQ(box.type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
 }
 
+// A picture larger than the engine holds is refused with its size and the limit.
+TEST_F(InsertPicture, APictureRefusedForItsSizeSaysSo) {
+    // A BMP file header and a 40-byte info header for 70,000 x 10 pixels of 24 bits.
+    std::string bmp(54, '\0');
+    auto put32 = [&bmp](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bmp[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, 54);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 70000);
+    put32(22, 10);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    const LONG before = objects();
+    harness::answerMessageBox(IDOK);
+    const std::string path = makeFile("breit.bmp", bmp);
+    insert(path);
+    EXPECT_EQ(objects(), before);
+    ASSERT_EQ(harness::shownMessageBoxes().size(), 1u);
+    EXPECT_EQ(harness::shownMessageBoxes()[0].text,
+              "Bild " + path + " konnte nicht geladen werden!\n(Mit 70000 x 10 Pixel zu groß: "
+                               "höchstens 65535 x 65535 Pixel und 256 MByte Bilddaten)");
+    // The next unreadable picture is an unknown format again.
+    harness::answerMessageBox(IDOK);
+    insert(makeFile("kaputt.pcx", "not a picture at all, but long enough"));
+    ASSERT_EQ(harness::shownMessageBoxes().size(), 2u);
+    EXPECT_NE(harness::shownMessageBoxes()[1].text.find("(Unbekanntes Format)"), std::string::npos);
+}
+
 TEST_F(InsertPicture, PhotoCdFilesAreAlwaysRefused) {
     harness::answerMessageBox(IDOK);
     insert(gif("scan.pcd", 2, 2));

@@ -1,11 +1,15 @@
 // Message boxes: the script of answers, the German buttons, the real dialog and its loop.
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include "platform/dialogs/messagebox_internal.h"
+#include "platform/kernel/codepage.h"
 #include "tests/platform/test_windows.h"
 
 using namespace testwin;
@@ -109,6 +113,30 @@ TEST_F(MessageBoxes, TheRealDialogAnswersToItsKeys) {
                            d->findChild<QPushButton*>(QStringLiteral("button2"))->click();
                        }),
               IDCANCEL);
+}
+
+// A message naming a path of 4,095 characters stays on the screen: the text breaks into lines.
+TEST_F(MessageBoxes, AVeryLongPathMakesTheBoxTallerNotWiderThanTheScreen) {
+    HWND f = frame();
+    harness::runUntilIdle();
+    std::string path;
+    while (path.size() < 4095)
+        path += "/Ordner" + std::to_string(path.size());
+    path.resize(4095);
+    const std::string text = "Die Datei " + path + " kann nicht geöffnet werden!";
+    const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+    int width = 0;
+    QString shown;
+    showReal(f, text.c_str(), MB_OK, [&](QDialog* d) {
+        d->adjustSize();
+        width = d->width();
+        shown = d->findChild<QLabel*>()->text();
+        press(d, Qt::Key_Return);
+    });
+    EXPECT_GT(width, 0);
+    EXPECT_LE(width, screenWidth);
+    shown.remove(QChar(0x200B));
+    EXPECT_EQ(shown.toStdString(), codepage::utf8FromAnsi(text)) << "the text itself is whole";
 }
 
 TEST_F(MessageBoxes, OtherWindowsKeepWorkingWhileABoxIsUp) {

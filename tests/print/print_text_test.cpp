@@ -33,6 +33,7 @@
 #include "shell_fixture.h"
 #include "text/editing.h"
 #include "text/layout.h"
+#include "view/page_export.h"
 #include "text/storage.h"
 #include "text/text_state.h"
 
@@ -270,6 +271,43 @@ TEST_F(PrintText, APageNumberFieldShowsTheNumberOfThePrintedPage) {
         EXPECT_EQ(withoutSpaces(pdfText(pdf, range)), "-" + std::to_string(page) + "-");
     }
     // The screen's page shows its own number again.
+    SelectDocument(view);
+    EXPECT_EQ(Doc().currentPage.number, 2);
+    PageRecord master;
+    ASSERT_NE(FindPage(-1, master), 0);
+    EXPECT_EQ(boxText(ChainFirst(master.objects)), "- 2 -");
+}
+
+// The page pictures of --export-png show each page's own number, as printing does.
+TEST_F(PrintText, APageNumberFieldShowsTheNumberOfTheExportedPage) {
+    ASSERT_TRUE(startProgram());
+    runUntilIdle();
+    HWND view = ViewOfFrame(TopmostDocumentWindow());
+    ASSERT_NE(view, 0);
+    const auto go = [this, view](LONG page) {
+        SendMessage(view, WM_COMMAND, pagecmd::kGoTo, page);
+        runUntilIdle();
+        SelectDocument(view);
+    };
+    go(-1);
+    CreateObject(obj::kTextBox, RECT{2000, 2000, 10000, 3000}, 0, 0);
+    BYTE* field = onlyTextBox();
+    ASSERT_TRUE(field && obj::dataHandle(field));
+    obj::setFlagsA(field, obj::flagsA(field) | obj::kField);
+    obj::setStyle(field, 2); // "- %ld -"
+    for (LONG page : {1, 2, 3}) {
+        go(page);
+        SendMessage(view, WM_COMMAND, pagecmd::kMasterLink, -1);
+        runUntilIdle();
+    }
+    go(2);
+    const QImage first = RenderPageImage(1, 50);
+    const QImage second = RenderPageImage(2, 50);
+    const QImage third = RenderPageImage(3, 50);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_NE(first, third) << "pages 1 and 3 differ only in their numbers";
+    EXPECT_NE(second, third);
+    EXPECT_EQ(RenderPageImage(3, 50), third);
     SelectDocument(view);
     EXPECT_EQ(Doc().currentPage.number, 2);
     PageRecord master;

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -216,3 +219,142 @@ TEST_F(DocumentTools, ExportRendersEveryStoredPageOfADocument) {
 }
 
 } // namespace
+
+namespace {
+
+// One damaged variant of the sample: what was done to it, and the bytes.
+struct Variant {
+    std::string name;
+    std::string bytes;
+};
+
+std::string withI32(std::string b, std::size_t at, LONG v) {
+    if (at + 4 <= b.size()) bytes::putI32(reinterpret_cast<BYTE*>(b.data()) + at, v);
+    return b;
+}
+
+std::size_t findBytes(const std::string& hay, const std::string& needle) {
+    std::size_t at = hay.find(needle);
+    EXPECT_NE(at, std::string::npos);
+    return at == std::string::npos ? 0 : at;
+}
+
+std::string le32(LONG v) {
+    std::string s(4, '\0');
+    bytes::putI32(reinterpret_cast<BYTE*>(s.data()), v);
+    return s;
+}
+
+// The pages' objects and links: guide lines belong to the document and are written with every
+// page that is saved, so a page stored without them gets them on resaving.
+std::string withoutGuides(std::string json) {
+    return std::regex_replace(json, std::regex(R"("guides":\[(\[[-0-9]+,[-0-9]+\],?)*\],)"), "");
+}
+
+} // namespace
+
+// Every damaged variant of a valid document is either refused with a message or read with a
+// message naming what was left out; nothing crashes (the programs run with the sanitizers);
+// a file resaved without a message has exactly the original's objects, and a file the checker
+// finds nothing wrong with is resaved without a message.
+TEST_F(DocumentTools, EveryDamagedFileIsRefusedOrReadWithAMessageAndNeverCrashes) {
+    const std::string file = writeSample("sample.dtp");
+    const std::string good = contents(file);
+    std::vector<IndexEntry> index;
+    ASSERT_TRUE(ReadPageIndex(file, index));
+    const std::size_t size = good.size();
+    const std::size_t indexAt = size - bytes::getU32(reinterpret_cast<const BYTE*>(good.data()) +
+                                                     size - 8);
+    // The line's second point (5000, 5000 then 1000, 1000), found in page 1's section.
+    const std::string secondPoint = le32(8) + le32(1000) + le32(1000);
+    const std::size_t pointAt = findBytes(good, secondPoint);
+    // The polygon's record: its type word follows its id (3) and group (0).
+    const std::size_t polygonType = findBytes(good, le32(3) + le32(0) + std::string("\x98\x01", 2)) + 8;
+    // The guide block's one item.
+    const std::size_t guideItem = findBytes(good, le32(8) + std::string("\xFF\xFF\xFF\x7F", 4));
+
+    std::vector<Variant> variants;
+    // Cuts at every section boundary and inside each section, index, block and tail.
+    for (const IndexEntry& e : index)
+        for (std::size_t at : {std::size_t{e.sectionOffset}, std::size_t{e.sectionOffset} + 4,
+                               std::size_t{e.sectionOffset} + 9, std::size_t{e.sectionOffset} + 40})
+            variants.push_back({"cut at " + std::to_string(at), good.substr(0, at)});
+    for (std::size_t at : {indexAt, indexAt + 10, size - 169, size - 13, size - 1})
+        variants.push_back({"cut at " + std::to_string(at), good.substr(0, at)});
+    variants.push_back({"tail distance 0", withI32(good, size - 8, 0)});
+    variants.push_back({"stored size one more", withI32(good, size - 4, LONG(size) + 1)});
+    variants.push_back({"stored size one less", withI32(good, size - 4, LONG(size) - 1)});
+    variants.push_back({"a point of 3 bytes", withI32(good, pointAt, 3)});
+    // The first point claims 64 KiB: walking the line's chain would leave its block.
+    variants.push_back({"a point running past its chain", withI32(good, pointAt - 12, 0x10000)});
+    variants.push_back({"the polygon's type made a line",
+                        withI32(good, polygonType, (LONG(obj::kLine) & 0xFFFF) |
+                                                       (bytes::getI32(reinterpret_cast<const BYTE*>(
+                                                            good.data()) + polygonType) &
+                                                        ~0xFFFF))});
+    variants.push_back({"the polygon's type made a bitmap",
+                        withI32(good, polygonType, (LONG(obj::kBitmap) & 0xFFFF) |
+                                                       (bytes::getI32(reinterpret_cast<const BYTE*>(
+                                                            good.data()) + polygonType) &
+                                                        ~0xFFFF))});
+    variants.push_back({"a guide item of 4 bytes", withI32(good, guideItem, 4)});
+    variants.push_back({"an index item of 4 bytes", withI32(good, indexAt + 6, 4)});
+    variants.push_back({"texts overlapping", withI32(good, indexAt + 10 + 20 + 4, 1)});
+    variants.push_back({"a section length of 0 for page 4",
+                        withI32(good, index[2].sectionOffset, 0)});
+    // The information block's printable area at the end of the 32-bit range.
+    variants.push_back({"printable area at INT_MIN", withI32(good, size - 169 + 124, INT_MIN)});
+    for (std::size_t step = 1; step < 8; ++step) {
+        std::string b = good;
+        b[size * step / 8] = static_cast<char>(b[size * step / 8] ^ 0x5A);
+        variants.push_back({"byte " + std::to_string(size * step / 8) + " changed", b});
+    }
+
+    const std::string damaged = dir_ + "/damaged.DTP";
+    const std::string copy = dir_ + "/copy.dtp";
+    for (const Variant& v : variants) {
+        std::ofstream(damaged, std::ios::binary | std::ios::trunc) << v.bytes;
+        const int checked = run({QUILLTOOL_PROGRAM, "check", damaged});
+        ASSERT_TRUE(checked == 0 || checked == 1) << v.name << ": check crashed";
+        const bool clean = out == damaged + ": no problems found\n";
+        FileInspection asStored;
+        ASSERT_TRUE(InspectDocumentFile(damaged, asStored)) << v.name;
+        fs::remove(copy);
+        const int resaved = run({QUILLSET_PROGRAM, "--resave", damaged, copy});
+        ASSERT_TRUE(resaved == 0 || resaved == 1) << v.name << ": resave crashed\n" << err;
+        if (clean) {
+            EXPECT_EQ(resaved, 0) << v.name << ": check found nothing, but resaving said\n"
+                                  << err;
+        }
+        if (resaved == 0) {
+            FileInspection after;
+            ASSERT_TRUE(InspectDocumentFile(copy, after)) << v.name;
+            EXPECT_EQ(withoutGuides(pagesOf(after.json)), withoutGuides(pagesOf(asStored.json)))
+                << v.name << ": resaved without a message but changed";
+            EXPECT_TRUE(clean) << v.name << ": resaved without a message, but check says\n"
+                               << asStored.problems.front();
+        } else {
+            EXPECT_NE(err.find("quillset: "), std::string::npos) << v.name << ": no message";
+        }
+        // Every page is painted.
+        const std::string pictures = dir_ + "/png";
+        fs::remove_all(pictures);
+        fs::create_directory(pictures);
+        const int exported = run({QUILLSET_PROGRAM, "--export-png", pictures, damaged});
+        ASSERT_TRUE(exported == 0 || exported == 1) << v.name << ": export crashed\n" << err;
+        EXPECT_EQ(exported, resaved) << v.name << ": export and resave disagree\n" << err;
+    }
+}
+
+// A file marked read-only is not replaced by resaving onto it, although its folder would allow
+// the new file to be renamed over it.
+TEST_F(DocumentTools, ResavingOntoAWriteProtectedFileLeavesIt) {
+    const std::string file = writeSample("quelle.dtp");
+    const std::string target = dir_ + "/fest.dtp";
+    std::ofstream(target, std::ios::binary) << "alt";
+    ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+    EXPECT_EQ(run({QUILLSET_PROGRAM, "--resave", file, target}), 1);
+    EXPECT_NE(err.find("Die Datei " + target + " ist schreibgeschützt."), std::string::npos) << err;
+    EXPECT_EQ(contents(target), "alt");
+    chmod(target.c_str(), 0644);
+}

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "document/document.h"
@@ -96,9 +97,6 @@ TEST_F(ShellTest, OpeningByWhatTheFileIs) {
         {"neu.txt", "", opencmd::kOpenFile, true, doc::kHRuler, doc::kTabRuler, doc::kNoPages},
         // 100 bytes: plain text.
         {"hundert.txt", std::string(100, 'a'), opencmd::kOpenFile, false, 0, 0, doc::kNoPages},
-        // A document file opens as a file without an information block until the file format
-        // reads it.
-        {"dokument.dtp", documentBytes(400), opencmd::kOpenFile, false, 0, 0, doc::kNoPages},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,6 +115,17 @@ TEST_F(ShellTest, OpeningByWhatTheFileIs) {
         EXPECT_FALSE(IsZoomed(frame));
     }
     EXPECT_TRUE(harness::shownMessageBoxes().empty());
+    // A file that ends in the document tail but whose index cannot be read is a damaged
+    // document, never plain text: with nothing in it to recover, it gets a message and opens
+    // nothing (saving it as text would have replaced it).
+    const std::size_t frames = documentFrames().size();
+    const std::string damaged = makeFile("dokument.dtp", documentBytes(400));
+    harness::answerMessageBox(IDOK);
+    EXPECT_EQ(openThroughStrip(opencmd::kOpenFile, damaged), HWND{0});
+    EXPECT_EQ(documentFrames().size(), frames);
+    ASSERT_EQ(harness::shownMessageBoxes().size(), 1u);
+    EXPECT_NE(harness::shownMessageBoxes()[0].text.find("kein lesbares Quill Dokument"),
+              std::string::npos);
 }
 
 TEST_F(ShellTest, AFileThatCannotBeOpenedIsReportedAndOpensNothing) {
@@ -126,10 +135,14 @@ TEST_F(ShellTest, AFileThatCannotBeOpenedIsReportedAndOpensNothing) {
         std::string path;
         UINT mode;
     };
+    // A FIFO named like a document: answered at once, never waited on.
+    const std::string fifo = folder() + "/rohr.dtp";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const Case cases[] = {
         {folder() + "/fehlt.dtp", opencmd::kOpenFile},
         {folder(), opencmd::kOpenFile},
         {makeFile("text.txt", std::string(100, 't')), opencmd::kOpenDocumentFile},
+        {fifo, opencmd::kOpenFile},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -223,3 +223,73 @@ TEST_F(SecondStartTest, ARunningProgramThatRefusesMakesTheStartFail) {
     EXPECT_TRUE(documentFrames().empty());
     EXPECT_FALSE(platform::listeningForHandOvers());
 }
+
+namespace {
+
+// A client connected to the socket that sends nothing, as a stuck or hostile program would.
+int idleClient(const std::string& socketPath) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether the program has closed its end of the connection (the client reads end of file).
+bool closedByTheProgram(int fd) {
+    char byte = 0;
+    return recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+}
+
+} // namespace
+
+TEST_F(SecondStartTest, IdleConnectionsAreCappedAndDroppedAndARealStartStillGetsThrough) {
+    ASSERT_TRUE(startProgram());
+    platform::setHandOverIdleLimit(60000);
+    const std::string socketPath = platform::instanceSocketPath(configFolder());
+    std::vector<int> clients;
+    for (int i = 0; i < 100; ++i) {
+        int fd = idleClient(socketPath);
+        ASSERT_GE(fd, 0) << i;
+        clients.push_back(fd);
+        harness::runUntilIdle();
+    }
+    // Every connection was taken in, and only the newest 32 stay open.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto closedCount = [&] {
+        int n = 0;
+        for (int fd : clients)
+            n += closedByTheProgram(fd) ? 1 : 0;
+        return n;
+    };
+    while (closedCount() < 68 && std::chrono::steady_clock::now() < deadline) {
+        harness::runUntilIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(closedCount(), 68);
+    EXPECT_EQ(platform::openHandOverConnections(), 32u);
+    EXPECT_TRUE(closedByTheProgram(clients.front()));
+    EXPECT_FALSE(closedByTheProgram(clients.back()));
+
+    // A real request still gets its answer.
+    EXPECT_EQ(sendRaw(platform::encodeHandOver(platform::handOverFor(""))), 'A');
+
+    // Connections that stay silent past the idle limit are dropped.
+    platform::setHandOverIdleLimit(50);
+    int late = idleClient(socketPath);
+    ASSERT_GE(late, 0);
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!closedByTheProgram(late) && std::chrono::steady_clock::now() < deadline) {
+        harness::runUntilIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(closedByTheProgram(late));
+    platform::setHandOverIdleLimit(0);
+    for (int fd : clients)
+        close(fd);
+    close(late);
+}

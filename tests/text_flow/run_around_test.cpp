@@ -2,6 +2,7 @@
 // pushed aside by an object and returning when it moves away, text confined to an ellipse, and
 // the object commands that set the marks.
 #include <cmath>
+#include <cstdint>
 
 #include "tests/text_flow/flow_fixture.h"
 #include "text/run_around.h"
@@ -69,6 +70,13 @@ TEST(FreeInterval, AvoidedAndFilledObjectsLimitTheLine) {
          true},
         {"filled and too narrow", {fill(10000, 0, 10150, 6000)}, 0, false, 0, 900, true},
         {"obstacle over the whole width", {avoid(-500, 0, 31000, 3000)}, 0, false, 0, 900, true},
+        {"obstacle over the whole 32-bit range (a damaged file)",
+         {avoid(INT32_MIN + 50, INT32_MIN + 50, INT32_MAX - 50, INT32_MAX - 50)},
+         0,
+         false,
+         0,
+         900,
+         true},
         {"start beyond the width", {}, 900, false, 0, 900, false},
     };
     for (const Case& k : cases) {
@@ -147,6 +155,28 @@ TEST_F(RunAround, AnObjectPushesLinesAsideAndTheyReturnWhenItMovesAway) {
     text::RelayoutBoxesUnder(over, away);
     for (const Line& l : linesOf(box))
         EXPECT_EQ(l.left, 0) << "line at " << l.top;
+}
+
+// An obstacle whose stored bounds reach the end of the 32-bit range (a damaged file) lays the
+// lines out as a merely very wide one does.
+TEST_F(RunAround, AnObstacleReachingTheEndOfTheRangeActsAsAWideOne) {
+    const LONG box = makeBox(1000, 12, words(120));
+    flow(box);
+    const auto extents = [this, box](const RECT& bounds) {
+        BYTE* r = shape(obj::kRectangle, bounds, true);
+        const LONG id = obj::id(r);
+        text::RelayoutBoxesUnder(bounds, bounds);
+        std::vector<std::pair<LONG, LONG>> out;
+        for (const Line& l : linesOf(box))
+            out.emplace_back(l.top, l.left);
+        obj::setBounds(record(id), RECT{90000, 90000, 90001, 90001});
+        text::RelayoutBoxesUnder(bounds, RECT{90000, 90000, 90001, 90001});
+        return out;
+    };
+    const LONG bottom = 1000 + linesHigh(3);
+    const auto wide = extents(RECT{-400000000, 1000, 400000000, bottom});
+    const auto endless = extents(RECT{-424752872, 1000, 2147483647, bottom});
+    EXPECT_EQ(endless, wide);
 }
 
 TEST_F(RunAround, LinesContinueRightOfAnObstacleWhenThereIsRoom) {

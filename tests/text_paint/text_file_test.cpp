@@ -46,7 +46,9 @@ TEST(ReadTextFile, CleansTheTextAsItIsRead) {
          "c\x1B"
          "d",
          "a b c d"},
-        {"tab, CR and LF are kept", "a\tb\rc", "a\tb\rc"},
+        {"a tab is kept and a lone CR becomes CR LF", "a\tb\rc", "a\tb\r\nc"},
+        {"old Macintosh line ends", "eins\rzwei\r", "eins\r\nzwei\r\n"},
+        {"a lone CR before a CR LF", "a\r\r\nb", "a\r\n\r\nb"},
         {"a zero byte becomes a blank", std::string("a\0b", 3), "a b"},
         {"ANSI umlauts pass unchanged", "\xE4\xF6\xFC\xDF", "\xE4\xF6\xFC\xDF"},
         {"empty file", "", ""},

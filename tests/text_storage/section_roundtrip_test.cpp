@@ -10,6 +10,7 @@
 #include "platform/kernel/bytes.h"
 #include "platform/kernel/global_memory.h"
 #include "text/storage_sections.h"
+#include "text/text_box_tool.h"
 
 namespace {
 
@@ -278,6 +279,60 @@ TEST_F(TextStorageTest, MalformedItemsRefuseThePage) {
     PageRecord back;
     EXPECT_FALSE(RebuildPage(back, pool, broken, guides));
     EXPECT_EQ(back.objects, 0);
+    FreeBlock(broken);
+}
+
+// Bounds read from a file may lie at the ends of the 32-bit range: the box is rebuilt without
+// its size arithmetic overflowing.
+TEST_F(TextStorageTest, ABoxWithBoundsAtTheEndsOfTheRangeIsRebuilt) {
+    addToPage(boxWith(300, "Weit"), RECT{-2147482648, -2147483000, 15000, 2147483000});
+    ASSERT_TRUE(SerialisePage(page, 0, pool, section));
+    HGLOBAL back = rebuiltState();
+    ASSERT_NE(back, 0);
+    EXPECT_EQ(chars(back), "Weit");
+}
+
+// An empty box keeps the character style it was given: its run of length 0 is the style the
+// first typed characters take, through saving and loading.
+TEST_F(TextStorageTest, AnEmptyBoxKeepsItsPendingStyle) {
+    HGLOBAL s = boxWith(300, "");
+    text::ActivateText(s);
+    text::CharStyle bold = texttest::monoStyle();
+    bold.font.lfWeight = 700;
+    bold.font.lfHeight = 55;
+    text::ActiveText().pendingStyle = bold;
+    addToPage(s);
+    ASSERT_TRUE(SerialisePage(page, 0, pool, section));
+    HGLOBAL back = rebuiltState();
+    ASSERT_NE(back, 0);
+    text::ActivateText(back);
+    EXPECT_EQ(text::ActiveText().length, 0);
+    EXPECT_EQ(text::ActiveText().pendingStyle.font.lfWeight, 700);
+    EXPECT_EQ(text::ActiveText().pendingStyle.font.lfHeight, 55);
+    text::ReplaceSelection(back, "Fett", 0, text::kReplaceQuiet);
+    text::ActivateText(back);
+    const text::CharStyle typed = text::StyleAt(text::StyleIndexAt(0));
+    EXPECT_EQ(typed.font.lfWeight, 700);
+    EXPECT_EQ(typed.font.lfHeight, 55);
+}
+
+// A page refused after its text box was read releases the box's text state through the
+// engine: the engine does not keep a freed state as its active one.
+TEST_F(TextStorageTest, APageRefusedAfterItsTextBoxReleasesTheTextState) {
+    text::InstallTextEngine(); // as the program runs: boxes release their states through it
+    addToPage(boxWith(300, "Text"));
+    ASSERT_TRUE(SerialisePage(page, 0, pool, section));
+    HGLOBAL broken = 0;
+    for (BYTE* item = ChainFirst(section); item; item = ChainNext(item))
+        ASSERT_TRUE(ChainAppend(broken, item, ChainItemLength(item)));
+    const BYTE unknownTag[2] = {99, 0};
+    ASSERT_TRUE(ChainAppend(broken, unknownTag, 2));
+    ASSERT_TRUE(ChainAppend(broken, unknownTag, 2));
+    const int before = text::LiveTextStates();
+    PageRecord back;
+    EXPECT_FALSE(RebuildPage(back, pool, broken, guides));
+    EXPECT_EQ(back.objects, 0);
+    EXPECT_EQ(text::LiveTextStates(), before) << "the box's state was released by the engine";
     FreeBlock(broken);
 }
 
