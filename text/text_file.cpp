@@ -180,12 +180,6 @@ HGLOBAL ReadTextFile(std::FILE* file, bool oem, textfile::TextFileInfo* info) {
     }
     if (raw.size() > 0x3FFFFFF0u) return 0; // doubled by line ends, it must stay within 32 bits
     const auto length = static_cast<DWORD>(raw.size());
-    if (oem && length) {
-        raw.push_back(0);
-        OemToAnsiBuff(reinterpret_cast<const char*>(raw.data()),
-                      reinterpret_cast<char*>(raw.data()), length);
-        raw.pop_back();
-    }
     // Every lone LF can grow by a CR and every lone CR by an LF: count them so the block is
     // made once.
     DWORD loneLf = 0;
