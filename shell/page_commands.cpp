@@ -18,6 +18,7 @@
 #include "shell/show_message.h"
 #include "shell/subsystem_calls.h"
 #include "ui/sidebar/page_sidebar.h"
+#include "view/undo.h"
 #include "view/view_geometry.h"
 #include "view/view_layout.h"
 
@@ -103,6 +104,8 @@ void showMasterList(HWND view, bool linking) {
 }
 
 void toggleMaster(HWND view, LONG m) {
+    // Linking and unlinking are undone like any other page edit.
+    if (m < 0 && m != Doc().currentPage.number && Doc().currentPage.number > 0) StoreUndo(true);
     switch (ToggleMasterLink(m)) {
     case MasterLink::kRefused:
         ShowMessage(kMastersOnlyForPages, kCaption, MB_OK | MB_ICONSTOP);

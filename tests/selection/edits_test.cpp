@@ -269,3 +269,39 @@ TEST_F(Editing, RotateToolTurnsInWholeDegreesOrEighthsWithShift) {
 }
 
 } // namespace
+
+// Each drawn record is its own undo step: draw, duplicate, draw again, and one undo takes back
+// only the last drawing; a second undo brings it back.
+TEST_F(Editing, EachDrawingIsItsOwnUndoStep) {
+    command(3005, kBoxType);
+    drag(at(2000, 2000), at(4000, 3000));
+    ASSERT_EQ(ChainCount(Doc().currentPage.objects), 1);
+    command(212); // duplicate
+    ASSERT_EQ(ChainCount(Doc().currentPage.objects), 2);
+    command(3005, kBoxType);
+    drag(at(6000, 6000), at(9000, 8000));
+    ASSERT_EQ(ChainCount(Doc().currentPage.objects), 3);
+    command(200);
+    EXPECT_EQ(ChainCount(Doc().currentPage.objects), 2) << "only the last drawing is taken back";
+    for (BYTE* r = ChainFirst(Doc().currentPage.objects); r; r = ChainNext(r))
+        EXPECT_EQ(obj::bounds(r).right - obj::bounds(r).left, 2000) << "the first box and its copy";
+    command(200);
+    EXPECT_EQ(ChainCount(Doc().currentPage.objects), 3);
+}
+
+// A handle drag is undone on its own, not together with the drawing before it.
+TEST_F(Editing, HandleDragIsItsOwnUndoStep) {
+    command(3005, kBoxType);
+    drag(at(2000, 2000), at(4000, 3000));
+    const LONG knob = add({5000, 4000, 9000, 8000}, kSelectedFramed, kKnobType);
+    const POINT centre = centreOf(knob);
+    drag(centre, POINT{centre.x + 20, centre.y});
+    ASSERT_EQ(KnobDrags(), std::vector<int>{1});
+    ASSERT_EQ(obj::color(record(knob)), kKnobDraggedColour);
+    command(200);
+    ASSERT_NE(record(knob), nullptr);
+    EXPECT_NE(obj::color(record(knob)), kKnobDraggedColour) << "the drag is taken back";
+    EXPECT_EQ(ChainCount(Doc().currentPage.objects), 2) << "the drawn box stays";
+    command(200);
+    EXPECT_EQ(obj::color(record(knob)), kKnobDraggedColour);
+}
