@@ -1,5 +1,6 @@
 #include "platform/user/qt_bridge.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenu>
@@ -8,6 +9,7 @@
 #include <QPainter>
 #include <QWindow>
 
+#include "platform/dialogs/messagebox.h"
 #include "platform/kernel/codepage.h"
 #include "platform/user/input_translation.h"
 #include "platform/user/paint_internal.h"
@@ -141,13 +143,27 @@ void WindowWidget::mouseMoveEvent(QMouseEvent* e) {
     deliverMouse(hwnd_, e, input::MouseAction::Move);
 }
 
+namespace {
+// While a menu is open every key belongs to it. Qt hands a key the menu does not take on to the
+// menu bar and from there to the window behind; there it must not be typed into the document.
+bool menuOpen() {
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr;
+}
+} // namespace
+
 void WindowWidget::keyPressEvent(QKeyEvent* e) {
-    input::qtKey(*e, true);
     e->accept();
+    if (menuOpen()) {
+        // A character that matches no item is answered as Windows does.
+        if (!e->text().isEmpty()) MessageBeep(0);
+        return;
+    }
+    input::qtKey(*e, true);
 }
 void WindowWidget::keyReleaseEvent(QKeyEvent* e) {
-    input::qtKey(*e, false);
     e->accept();
+    if (menuOpen()) return;
+    input::qtKey(*e, false);
 }
 
 void WindowWidget::moveEvent(QMoveEvent*) {
