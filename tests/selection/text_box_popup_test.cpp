@@ -1,0 +1,138 @@
+// A text box's label popup and its corner mark in the running program: the label opens the
+// box's own submenu of "PO", fixed height shows the overflow mark, and the mark's popup chains
+// the box to a second one, so the text flows on.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "document/dispatch.h"
+#include "document/document.h"
+#include "document/records.h"
+#include "foundation/blocks.h"
+#include "foundation/units.h"
+#include "platform/harness/harness.h"
+#include "platform/user/vkeys.h"
+#include "platform/user/menu.h"
+#include "selection_fixture.h"
+#include "text/storage.h"
+#include "text/text_state.h"
+#include "view/handles.h"
+
+namespace {
+
+std::string shownItems;
+
+class TextBoxPopup : public SelectionTest {
+protected:
+    void TearDown() override {
+        platform::setPopupChooser(nullptr);
+        SelectionTest::TearDown();
+    }
+    // Draws a text box with the text-box tool; its id.
+    LONG drawBox(const RECT& r) {
+        selectTool(obj::kTextBox);
+        drag(at(r.left, r.top), at(r.right, r.bottom));
+        return obj::id(ChainLast(Doc().currentPage.objects));
+    }
+    HGLOBAL stateOf(LONG id) {
+        return obj::dataHandle(record(id));
+    }
+    WORD options(LONG id) {
+        return text::GetOptions(stateOf(id));
+    }
+    std::string textOf(LONG id) {
+        text::ActivateText(stateOf(id));
+        const text::TextState& t = text::ActiveText();
+        return std::string(reinterpret_cast<const char*>(t.charPtr),
+                           static_cast<std::size_t>(t.length));
+    }
+    // Clicks the label of the selected box and answers its popup with `choice`; the commands
+    // the popup offered are kept in shownItems.
+    void chooseFromLabel(LONG id, UINT choice) {
+        RECT label{};
+        ASSERT_TRUE(LabelBox(record(id), &label));
+        static UINT answer;
+        answer = choice;
+        platform::setPopupChooser([](HMENU menu, HWND) -> UINT {
+            shownItems.clear();
+            for (int i = 0; i < GetMenuItemCount(menu); ++i)
+                shownItems += std::to_string(GetMenuItemID(menu, i)) + " ";
+            return answer;
+        });
+        click(POINT{(label.left + label.right) / 2, (label.top + label.bottom) / 2});
+        platform::setPopupChooser(nullptr);
+    }
+};
+
+TEST_F(TextBoxPopup, FixedHeightFromTheLabelThenChainedThroughTheCornerMark) {
+    const LONG a = drawBox(RECT{2000, 2000, 12000, 3000});
+    const LONG b = drawBox(RECT{2000, 6000, 12000, 7000});
+    ASSERT_NE(a, b);
+    // The select tool and a click select the first box; its label opens the box's submenu.
+    selectTool(401);
+    click(at(7000, 2500));
+    ASSERT_TRUE(isSelected(a));
+    chooseFromLabel(a, 110);
+    EXPECT_EQ(shownItems, "106 0 110 102 0 108 109 0 107 111 ");
+    EXPECT_TRUE(options(a) & text::kBoxFixedHeight) << "\"Feste Höhe\" reached the box";
+    chooseFromLabel(a, 108);
+    EXPECT_TRUE(options(a) & text::kBoxWriteProtected);
+    chooseFromLabel(a, 108);
+    EXPECT_FALSE(options(a) & text::kBoxWriteProtected);
+    // Each popup command is an undo step.
+    command(200);
+    EXPECT_TRUE(options(a) & text::kBoxWriteProtected);
+    command(200);
+    EXPECT_FALSE(options(a) & text::kBoxWriteProtected);
+
+    // Typing more lines than the box holds shows its overflow mark.
+    selectTool(400);
+    click(at(3000, 2300));
+    for (int i = 1; i <= 6; ++i) {
+        for (char c : "Zeile " + std::to_string(i)) harness::typeChar(std::string(1, c));
+        harness::typeKey(VK_RETURN, "\r");
+    }
+    runUntilIdle();
+    SelectDocument(view);
+    ASSERT_TRUE(options(a) & text::kBoxOverflows);
+
+    // The mark's popup: "Verketten mit Text", then a click on the second box.
+    platform::setPopupChooser([](HMENU, HWND) -> UINT { return 11600; });
+    const RECT v = DocRectToView(obj::bounds(record(a)));
+    click(POINT{v.right - 6, v.bottom - 6});
+    platform::setPopupChooser(nullptr);
+    EXPECT_EQ(Doc().tool, 16010) << "the chain tool";
+    click(at(7000, 6500));
+    SelectDocument(view);
+    EXPECT_EQ(Doc().tool, 400);
+    EXPECT_FALSE(textOf(b).empty()) << "the overflow moved on";
+    EXPECT_EQ(textOf(a).substr(0, 7), "Zeile 1");
+    EXPECT_NE(textOf(b).find("Zeile 6"), std::string::npos) << "the last line is in the second box";
+}
+
+} // namespace
+
+namespace {
+
+std::string labelOf(BYTE* r) {
+    char label[40] = {};
+    DispatchObjectMessage(r, objmsg::GetLabel, 0, label);
+    return label;
+}
+
+// A field box's label names its kind, and its popup offers the kinds.
+TEST_F(TextBoxPopup, AFieldBoxLabelNamesItsKindAndThePopupChangesIt) {
+    selectTool(421); // a field box with the page number between dashes
+    drag(at(2000, 2000), at(8000, 3000));
+    const LONG id = obj::id(ChainLast(Doc().currentPage.objects));
+    EXPECT_EQ(labelOf(record(id)), "Seite");
+    selectTool(401);
+    click(at(5000, 2500));
+    ASSERT_TRUE(isSelected(id));
+    chooseFromLabel(id, 5);
+    EXPECT_EQ(shownItems, "1 2 3 4 5 6 7 0 108 109 ");
+    EXPECT_EQ(obj::style(record(id)), 5);
+    EXPECT_EQ(labelOf(record(id)), "Datum");
+}
+
+} // namespace
