@@ -193,6 +193,12 @@ LRESULT dispatch(HWND view, UINT id, LPARAM lParam) {
     case routecmd::kSelectTool:
         SelectTool(view, lParam);
         return 0;
+    case 428: // the text-box tools in the menu, as their toolbox buttons would choose them
+    case 429:
+    case 430:
+    case 431:
+        SendMessage(view, WM_COMMAND, routecmd::kSelectTool, static_cast<LPARAM>(id));
+        return 0;
     case routecmd::kPageEdges:
         toggleAndRepaint(view, Doc().viewFlags, doc::kShowPageEdges);
         return 0;

@@ -86,6 +86,7 @@ constexpr IdRange kAvailable[] = {
     {252, 253},     // run-around marks: avoid, neutral
     {255, 255},     // run-around marks: fill
     {11600, 11602}, // chain popup of a text box's corner
+    {428, 431},     // the text-box tools of "Textkästen"
 };
 
 constexpr std::array<BYTE, 13> kLineWidths{0, 3, 5, 8, 10, 13, 15, 18, 20, 25, 30, 40, 50};

@@ -136,3 +136,38 @@ TEST_F(TextBoxPopup, AFieldBoxLabelNamesItsKindAndThePopupChangesIt) {
 }
 
 } // namespace
+
+namespace {
+
+// The text-box tools of the "Textkästen" menu draw boxes in their modes.
+TEST_F(TextBoxPopup, TheTextBoxToolsOfTheMenuDrawInTheirModes) {
+    HMENU main = LoadMenu(0, "MainMenu");
+    struct Case {
+        UINT tool;
+        WORD option; // the box option the mode sets, 0 for the field box
+    } cases[] = {{428, text::kBoxHeightFollows}, {429, text::kBoxFixedHeight},
+                 {430, text::kBoxOnPath}, {431, 0}};
+    LONG top = 2000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        char item[80] = {};
+        EXPECT_GT(GetMenuString(main, c.tool, item, sizeof item, MF_BYCOMMAND), 0);
+        command(c.tool);
+        EXPECT_EQ(Doc().tool, c.tool);
+        drag(at(2000, top), at(9000, top + 1500));
+        top += 3000;
+        BYTE* r = ChainLast(Doc().currentPage.objects);
+        ASSERT_NE(r, nullptr);
+        ASSERT_EQ(obj::type(r), obj::kTextBox);
+        if (c.option) {
+            EXPECT_TRUE(text::GetOptions(obj::dataHandle(r)) & c.option);
+        } else {
+            EXPECT_TRUE(obj::flagsA(r) & obj::kField);
+            EXPECT_EQ(obj::style(r), 4) << "time with seconds";
+        }
+        command(3005, 401);
+    }
+    DestroyMenu(main);
+}
+
+} // namespace
