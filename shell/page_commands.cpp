@@ -170,7 +170,7 @@ void enableOk(HWND dialog) {
     EnableWindow(GetDlgItem(dialog, IDOK), ok && n != 0 && n != std::labs(Doc().currentPage.number));
 }
 
-BOOL CALLBACK goToPageProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+BOOL CALLBACK goToPageProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_INITDIALOG: {
         const int x = ReadSettingInt(setting::kBox, setting::kX, setting::kDefaultBoxX);
@@ -184,7 +184,8 @@ BOOL CALLBACK goToPageProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
         return TRUE;
     }
     case WM_COMMAND:
-        if (LOWORD(wParam) == kPageField && HIWORD(wParam) == EN_CHANGE) {
+        // Controls tell their notification in the high word of lParam.
+        if (LOWORD(wParam) == kPageField && HIWORD(lParam) == EN_CHANGE) {
             enableOk(dialog);
             return TRUE;
         }
