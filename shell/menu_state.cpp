@@ -57,6 +57,7 @@ constexpr IdRange kAvailable[] = {
     {1000, 1008},   // zoom levels
     {1010, 1012},   // whole page, page width, normal size
     {803, 803},     // help on help
+    {804, 804},     // the information window
     {805, 805},     // quit help
     {809, 810},     // menu and icon reference
     {900, 907},     // measuring units
