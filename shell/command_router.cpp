@@ -234,8 +234,12 @@ LRESULT dispatch(HWND view, UINT id, LPARAM lParam) {
     default:
         break;
     }
-    if (id >= keymove::kLeft && id <= keymove::kDown) {
-        NudgeSelection(id);
+    if (id >= keymove::kLeft && id <= keymove::kPageDown) {
+        // Not editing: the keys move the selection; with nothing selected they scroll.
+        if (id > keymove::kDown || !NudgeSelection(id)) {
+            RecountSelection();
+            if (Doc().selectedCount == 0) ScrollViewByKey(id);
+        }
         return 0;
     }
     if (id == keymove::kSelectAll || id == keymove::kDeselect) {
