@@ -106,7 +106,7 @@ TEST_F(SaveProgramTest, SaveAsWritesTheDocumentAndOpeningItShowsItsPage) {
     DocumentOfWindow(frame);
     EXPECT_STREQ(Doc().path.data(), file.c_str());
     EXPECT_FALSE(Doc().docFlags & doc::kChanged);
-    EXPECT_NE(windowTitle(frame).find("Brief.dtp"), std::string::npos) << windowTitle(frame);
+    EXPECT_NE(windowTitle(frame).find("Brief.DTP"), std::string::npos) << windowTitle(frame);
 
     // Saving again without changes keeps the bytes; opening the file shows the rectangle.
     const std::string first = contents(file);
