@@ -25,6 +25,23 @@ constexpr int kMinTrackWidth = 300;
 constexpr int kMinTrackHeight = 150;
 constexpr WPARAM kSizeFromLowerRight = SC_SIZE + 8;
 
+// Where the frame is goes into the document's information block when it is written, so that
+// the document opens there again; an iconic frame lets the system choose next time.
+void notePlacement(HWND frame) {
+    DocumentRecord& d = Doc();
+    if (d.frameWindow != frame) return; // still being made: the record is not its own yet
+    constexpr std::int16_t kUndetermined = static_cast<std::int16_t>(0x8000);
+    if (IsIconic(frame)) {
+        d.framePlacement = {kUndetermined, kUndetermined, kUndetermined, kUndetermined};
+        return;
+    }
+    RECT r{};
+    GetWindowRect(frame, &r);
+    d.framePlacement = {static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),
+                        static_cast<std::int16_t>(r.right - r.left),
+                        static_cast<std::int16_t>(r.bottom - r.top)};
+}
+
 bool isSizable(HWND frame) {
     return (static_cast<DWORD>(GetWindowLong(frame, GWL_STYLE)) & WS_THICKFRAME) != 0;
 }
@@ -162,7 +179,11 @@ LRESULT CALLBACK DOCUPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE) frameActivated(hwnd);
         return 0;
+    case WM_MOVE:
+        notePlacement(hwnd);
+        return 0;
     case WM_SIZE:
+        notePlacement(hwnd);
         if (HWND view = ViewOfFrame(hwnd)) RelayoutView(view);
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
