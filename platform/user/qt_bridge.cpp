@@ -15,6 +15,7 @@
 #include "platform/user/paint_internal.h"
 #include "platform/user/queue_internal.h"
 #include "platform/user/window_state.h"
+#include "platform/user/x11_dock.h"
 
 namespace platform {
 namespace {
@@ -272,6 +273,7 @@ void syncWidgetGeometry(WindowRecord& w) {
     if (!w.widget) return;
     LayerChange guard(w.widget);
     w.widget->setGeometry(widgetGeometry(w));
+    if (w.screenBar) markAsTopDock(w.widget); // the reserved strip follows its height
     w.widget->update();
 }
 
@@ -389,6 +391,15 @@ bool makeScreenBar(HWND hwnd) {
     w->screenBar = true;
     updateWidgetFlags(*w);
     syncWidgetGeometry(*w);
+    // A window manager reads the window type when the window is mapped: the strip is mapped
+    // again as a dock.
+    if (w->widget) {
+        LayerChange guard(w->widget);
+        const bool visible = w->widget->isVisible();
+        if (visible) w->widget->hide();
+        markAsTopDock(w->widget);
+        if (visible) w->widget->show();
+    }
     markNonClientDirty(*w);
     return true;
 }

@@ -2,7 +2,7 @@
 # folder) and `suppressions` (the leak suppressions file, may be empty):
 #   require_tools TOOL...     exits 77 (skipped) when one is missing
 #   start_x_session SCREEN    Xvfb at a free display with openbox and a German keyboard
-# and the helpers fail, window_named, window_matching, pixel and drag.
+# and the helpers fail, wait_until, window_named, window_matching, pixel and drag.
 
 pids=()
 cleanup() {
@@ -48,7 +48,18 @@ start_x_session() {
     openbox >"$work/openbox.log" 2>&1 &
     pids+=($!)
     setxkbmap de || fail "setxkbmap de"
-    sleep 1
+    # The window manager is there once it has announced itself on the root window.
+    wait_until "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" ||
+        fail "the window manager did not start"
+}
+
+# Waits up to 20 seconds until the shell command succeeds.
+wait_until() {
+    for _ in $(seq 1 200); do
+        bash -c "$1" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
 }
 
 # Waits until a window with exactly this title is mapped; prints its id.

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# End to end: what a new user does first, in the real program on an X server with a window
+# manager and a German keyboard, each step checked on the screen or in the saved file:
+#   - the strip at the top is a dock that reserves its height, so document windows (their title
+#     bars included) lie below it;
+#   - draw two rectangles, undo twice: the first undo takes back only the second rectangle, the
+#     second undo brings it back;
+#   - a letter typed while a menu is open is not typed into the text box behind it;
+#   - "Gehe zu Seite" (Strg P) with a typed number goes to that page;
+#   - the document saved with Strg S holds what was typed, on the page it was typed on.
+#   user_paths.sh PROGRAM QUILLTOOL WORK_FOLDER [LSAN_SUPPRESSIONS]
+# Exit status 77 (skipped) when Xvfb, openbox, xdotool, xprop, setxkbmap or ImageMagick is
+# missing.
+set -uo pipefail
+
+program=$1
+quilltool=$2
+work=$3
+suppressions=${4:-}
+
+. "$(dirname "$0")/x_session.sh"
+require_tools Xvfb openbox xdotool xprop setxkbmap import convert
+start_x_session 1280x800x24
+
+# Waits until the pixel is (or, with "not", is no longer) the colour.
+expect_pixel() {
+    local x=$1 y=$2 how=$3 colour=$4 now
+    for _ in $(seq 1 50); do
+        now=$(pixel "$x" "$y")
+        if [[ $how == is && $now == "$colour" ]] || [[ $how == not && $now != "$colour" ]]; then
+            return 0
+        fi
+        sleep 0.2
+    done
+    return 1
+}
+
+"$program" >"$work/program.log" 2>&1 &
+pids+=($!)
+frame=$(window_named "Quillset - \\(Ohne Namen\\) 1") || fail "no document window"
+toolbox=$(window_named "W ") || fail "no toolbox"
+strip=$(window_named "Quillset") || fail "no strip window"
+
+# ---- The strip is a dock reserving its height; the document window lies below it.
+wait_until "xprop -id $strip _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DOCK" ||
+    fail "the strip is not a dock window"
+strut=$(xprop -id "$strip" _NET_WM_STRUT_PARTIAL | sed 's/.*= //')
+[[ "$strut" == "0, 0, 20, 0, "* ]] || fail "the strip reserves no strip at the top: $strut"
+eval "$(xdotool getwindowgeometry --shell "$frame")"
+# The client area starts below the strip and below the desktop's title bar.
+[[ $Y -gt 20 ]] || fail "the document window's title bar is under the strip (client at y $Y)"
+echo "ok: the strip is a dock; the document window's client area starts at y $Y"
+
+eval "$(xdotool getwindowgeometry --shell "$toolbox")"
+tx=$X
+ty=$Y
+eval "$(xdotool getwindowgeometry --shell "$frame")"
+fx=$X
+fy=$Y
+fw=$WIDTH
+fh=$HEIGHT
+tool() { # column row: a toolbox button
+    xdotool mousemove $((tx + 14 + 29 * $1)) $((ty + 14 + 29 * $2)) click 1
+    wait_for_idle
+}
+wait_for_idle() { xdotool sync 2>/dev/null; sleep 0.3; }
+
+# ---- Draw, draw, undo, undo.
+left=$((fx + fw / 2 - 250))
+top=$((fy + fh / 2 - 150))
+tool 0 8
+drag "$left" "$top" $((left + 150)) $((top + 100))
+expect_pixel $((left + 60)) "$top" is "0,0,0" || fail "no first rectangle"
+tool 0 8
+drag $((left + 250)) "$top" $((left + 400)) $((top + 100))
+expect_pixel $((left + 310)) "$top" is "0,0,0" || fail "no second rectangle"
+xdotool key --clearmodifiers alt+BackSpace
+expect_pixel $((left + 310)) "$top" not "0,0,0" || fail "undo left the second rectangle"
+expect_pixel $((left + 60)) "$top" is "0,0,0" || fail "undo took the first rectangle as well"
+xdotool key --clearmodifiers alt+BackSpace
+expect_pixel $((left + 310)) "$top" is "0,0,0" || fail "the second undo did not bring it back"
+echo "ok: draw, draw, undo, undo"
+
+# ---- A key typed while a menu is open stays in the menu.
+tool 0 2
+drag "$left" $((top + 200)) $((left + 300)) $((top + 260))
+xdotool type --delay 80 "ab"
+xdotool key --clearmodifiers alt+d
+sleep 0.5
+xdotool key q
+xdotool key Escape Escape
+sleep 0.3
+xdotool type --delay 80 "c"
+
+# ---- "Gehe zu Seite" with a typed number.
+xdotool key --clearmodifiers Escape
+xdotool key --clearmodifiers ctrl+p
+dialog=$(window_named "Quill") || fail "no go-to-page dialog"
+xdotool key --window "$dialog" ctrl+a
+xdotool type --delay 80 "3"
+xdotool key Return
+wait_until "! xdotool search --onlyvisible --name '^Quill\$' >/dev/null" ||
+    fail "the dialog did not close on Return with a page number"
+
+# ---- Save and read the file back.
+xdotool key --clearmodifiers ctrl+s
+save=$(window_matching "Dokument sichern als") || fail "no save dialog"
+xdotool type --delay 30 "$work/Erste.DTP"
+xdotool key Return
+wait_until "test -s '$work/Erste.DTP'" || fail "the document was not saved"
+"$quilltool" info "$work/Erste.DTP" >"$work/Erste.json" || fail "the saved file does not read back"
+grep -q '"text": *"abc' "$work/Erste.json" || fail "the box does not hold \"abc\" (a letter typed into an open menu reached it?)"
+grep -q '"currentPage": *3' "$work/Erste.json" || fail "\"Gehe zu Seite\" did not go to page 3"
+echo "ok: the typed text, the page gone to"
+echo "PASS"
