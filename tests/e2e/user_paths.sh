@@ -59,54 +59,56 @@ fx=$X
 fy=$Y
 fw=$WIDTH
 fh=$HEIGHT
-tool() { # column row: a toolbox button
-    xdotool mousemove $((tx + 14 + 29 * $1)) $((ty + 14 + 29 * $2)) click 1
-    wait_for_idle
+# Each input, then the screen after it has come to rest.
+act() { step "$@" || fail "the screen does not come to rest after: $*"; }
+keys() { act xdotool key --clearmodifiers "$@"; }
+click_at() {
+    act xdotool mousemove "$1" "$2"
+    act xdotool click 1
 }
-wait_for_idle() { xdotool sync 2>/dev/null; sleep 0.3; }
+tool() { click_at $((tx + 14 + 29 * $1)) $((ty + 14 + 29 * $2)); } # column row of the toolbox
 
 # ---- Draw, draw, undo, undo.
 left=$((fx + fw / 2 - 250))
 top=$((fy + fh / 2 - 150))
 tool 0 8
-drag "$left" "$top" $((left + 150)) $((top + 100))
+act drag "$left" "$top" $((left + 150)) $((top + 100))
 expect_pixel $((left + 60)) "$top" is "0,0,0" || fail "no first rectangle"
 tool 0 8
-drag $((left + 250)) "$top" $((left + 400)) $((top + 100))
+act drag $((left + 250)) "$top" $((left + 400)) $((top + 100))
 expect_pixel $((left + 310)) "$top" is "0,0,0" || fail "no second rectangle"
-xdotool key --clearmodifiers alt+BackSpace
+keys alt+BackSpace
 expect_pixel $((left + 310)) "$top" not "0,0,0" || fail "undo left the second rectangle"
 expect_pixel $((left + 60)) "$top" is "0,0,0" || fail "undo took the first rectangle as well"
-xdotool key --clearmodifiers alt+BackSpace
+keys alt+BackSpace
 expect_pixel $((left + 310)) "$top" is "0,0,0" || fail "the second undo did not bring it back"
 echo "ok: draw, draw, undo, undo"
 
 # ---- A key typed while a menu is open stays in the menu.
 tool 0 2
-drag "$left" $((top + 200)) $((left + 300)) $((top + 260))
-xdotool type --delay 80 "ab"
-xdotool key --clearmodifiers alt+d
-sleep 0.5
-xdotool key q
-xdotool key Escape Escape
-sleep 0.3
-xdotool type --delay 80 "c"
+act drag "$left" $((top + 200)) $((left + 300)) $((top + 260))
+act xdotool type --delay 80 "ab"
+keys alt+d
+keys q
+keys Escape
+keys Escape
+act xdotool type --delay 80 "c"
 
 # ---- "Gehe zu Seite" with a typed number.
-xdotool key --clearmodifiers Escape
-xdotool key --clearmodifiers ctrl+p
+keys Escape
+keys ctrl+p
 dialog=$(window_named "Quill") || fail "no go-to-page dialog"
-xdotool key --window "$dialog" ctrl+a
-xdotool type --delay 80 "3"
-xdotool key Return
+act xdotool key --window "$dialog" ctrl+a
+act xdotool type --delay 80 "3"
+keys Return
 wait_until "! xdotool search --onlyvisible --name '^Quill\$' >/dev/null" ||
     fail "the dialog did not close on Return with a page number"
 
 # ---- Save and read the file back.
-xdotool key --clearmodifiers ctrl+s
-save=$(window_matching "Dokument sichern als") || fail "no save dialog"
-xdotool type --delay 30 "$work/Erste.DTP"
-xdotool key Return
+keys ctrl+s
+window_matching "Dokument sichern als" >/dev/null || fail "no save dialog"
+act xdotool type --delay 30 "$work/Erste.DTP"
+keys Return
 wait_until "test -s '$work/Erste.DTP'" || fail "the document was not saved"
 "$quilltool" info "$work/Erste.DTP" >"$work/Erste.json" || fail "the saved file does not read back"
 grep -q '"text": *"abc' "$work/Erste.json" || fail "the box does not hold \"abc\" (a letter typed into an open menu reached it?)"

@@ -2,7 +2,8 @@
 # folder) and `suppressions` (the leak suppressions file, may be empty):
 #   require_tools TOOL...     exits 77 (skipped) when one is missing
 #   start_x_session SCREEN    Xvfb at a free display with openbox and a German keyboard
-# and the helpers fail, wait_until, window_named, window_matching, pixel and drag.
+# and the helpers fail, wait_until, wait_for_rest, window_named, window_matching, pixel and
+# drag.
 
 pids=()
 cleanup() {
@@ -60,6 +61,37 @@ wait_until() {
         sleep 0.1
     done
     return 1
+}
+
+# Waits until the screen has stopped changing (two screenshots in a row alike): the program
+# has taken the input before and painted what follows from it. The last screenshot is left
+# in $work/rest.png.
+wait_for_rest() {
+    local previous="" now
+    for _ in $(seq 1 100); do
+        xdotool sync 2>/dev/null
+        import -window root "$work/rest.png" 2>/dev/null
+        now=$(md5sum <"$work/rest.png")
+        [[ "$now" == "$previous" ]] && return 0
+        previous=$now
+    done
+    return 1
+}
+
+# Runs the command (an input), then waits until the screen has changed from what it showed
+# before (for at most 3 seconds: some input changes nothing) and has come to rest.
+step() {
+    import -window root "$work/before.png" 2>/dev/null
+    local before now
+    before=$(md5sum <"$work/before.png")
+    "$@"
+    for _ in $(seq 1 15); do
+        xdotool sync 2>/dev/null
+        import -window root "$work/rest.png" 2>/dev/null
+        now=$(md5sum <"$work/rest.png")
+        [[ "$now" != "$before" ]] && break
+    done
+    wait_for_rest
 }
 
 # Waits until a window with exactly this title is mapped; prints its id.
