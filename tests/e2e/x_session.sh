@@ -29,29 +29,45 @@ require_tools() {
 }
 
 start_x_session() {
-    local screen=$1 number
+    local screen=$1 attempt
     rm -rf "$work"
     mkdir -p "$work/config"
     export QUILLSET_CONFIG_DIR="$work/config"
     export QT_QPA_PLATFORM=xcb
     unset WAYLAND_DISPLAY
     export LSAN_OPTIONS="suppressions=$suppressions:${LSAN_OPTIONS:-}"
+    # Servers started at the same moment elsewhere may race for a display number: a session
+    # that does not come up is started again on another one.
+    for attempt in 1 2 3; do
+        try_x_session "$screen" && return 0
+        cleanup
+        pids=()
+    done
+    fail "no X session with a window manager came up"
+}
+
+try_x_session() {
+    local screen=$1 number server
+    : >"$work/display"
     # A free display: the server writes the number it took.
     Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    pids+=($!)
+    server=$!
+    pids+=($server)
     for _ in $(seq 1 100); do
         [[ -s "$work/display" ]] && break
         sleep 0.1
     done
     number=$(head -n1 "$work/display")
-    [[ -n "$number" ]] || fail "Xvfb did not start"
+    [[ -n "$number" ]] || return 1
     export DISPLAY=":$number"
+    # The server takes connections a moment after it has told its number.
+    wait_until "xprop -root _NET_ACTIVE_WINDOW || xdpyinfo" || return 1
+    kill -0 "$server" 2>/dev/null || return 1
     openbox >"$work/openbox.log" 2>&1 &
     pids+=($!)
-    setxkbmap de || fail "setxkbmap de"
     # The window manager is there once it has announced itself on the root window.
-    wait_until "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" ||
-        fail "the window manager did not start"
+    wait_until "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" || return 1
+    setxkbmap de || fail "setxkbmap de"
 }
 
 # Waits up to 20 seconds until the shell command succeeds.
