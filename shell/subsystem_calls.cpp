@@ -173,20 +173,53 @@ void reportDamagedPageOnStderr(const char* path, LONG number) {
 }
 } // namespace
 
-void OpenDocumentForBatch(const std::string& path) {
+bool OpenDocumentForBatch(const std::string& path, std::string& error) {
     RegisterBitmapObjects();
     DocumentRecord& d = Doc();
-    if (path.empty() || ClassifyFile(kernel::fullPath(path)) != FileKind::Document ||
-        !ReadDocumentInformation(kernel::fullPath(path).c_str(), d)) {
-        ApplyNewDocumentDefaults(d, opencmd::kNewDocument, SW_SHOWNORMAL);
-        return;
+    const std::string full = path.empty() ? std::string() : kernel::fullPath(path);
+    FileKind kind = ClassifyFile(full);
+    if (kind == FileKind::Document && !ReadDocumentInformation(full.c_str(), d))
+        kind = FileKind::Text;
+    const UINT mode = SettleOpeningMode(kind, full, opencmd::kOpenFile);
+    if (mode == 0) {
+        error = "Die Datei " + path + " kann nicht gelesen werden.";
+        return false;
     }
-    SetDamagedPageReporter(reportDamagedPageOnStderr);
-    std::string full = kernel::fullPath(path);
-    d.path.fill('\0');
-    full.copy(d.path.data(), d.path.size() - 1);
-    d.docFlags |= doc::kDocumentFormat;
-    EnterStoredCurrentPage();
+    auto storePath = [&d, &full] {
+        d.path.fill('\0');
+        full.copy(d.path.data(), d.path.size() - 1);
+    };
+    switch (mode) {
+    case opencmd::kOpenText:
+        // As a window opens it: a text document whose page box holds the file's text.
+        ApplyNewDocumentDefaults(d, mode, SW_SHOWNORMAL);
+        storePath();
+        d.docFlags &= static_cast<BYTE>(~doc::kDocumentFormat);
+        ReadTextIntoPageBox(full.c_str());
+        return true;
+    case opencmd::kNewText:
+        ApplyNewDocumentDefaults(d, mode, SW_SHOWNORMAL);
+        CreatePageTextBox(RECT{0, 0, d.marginRect.right - d.marginRect.left,
+                               d.marginRect.bottom - d.marginRect.top});
+        return true;
+    case opencmd::kOpenFile:
+        if (kind == FileKind::Document) {
+            SetDamagedPageReporter(reportDamagedPageOnStderr);
+            storePath();
+            d.docFlags |= doc::kDocumentFormat;
+            EnterStoredCurrentPage();
+            return true;
+        }
+        [[fallthrough]];
+    default:
+        ApplyNewDocumentDefaults(d, opencmd::kNewDocument, SW_SHOWNORMAL);
+        return true;
+    }
+}
+
+bool OpenDocumentForBatch(const std::string& path) {
+    std::string error;
+    return OpenDocumentForBatch(path, error);
 }
 
 bool SaveDocument() {
