@@ -34,12 +34,19 @@ sleep 1
 xdotool windowmove "$target_frame" 600 20
 sleep 1
 
-# "zwei" on the first line of the first window, its view below the menu bar.
-xdotool mousemove 50 60 click --repeat 2 --delay 60 1
+# "zwei" on the first line of the first window, its view below the caption strip and the menu
+# bar; the places are taken from where the window manager put the windows.
+eval "$(xdotool getwindowgeometry --shell "$source_frame")"
+sx=$((X + 50))
+sy=$((Y + 40))
+eval "$(xdotool getwindowgeometry --shell "$target_frame")"
+tx=$((X + 100))
+ty=$((Y + 40))
+xdotool mousemove "$sx" "$sy" click --repeat 2 --delay 60 1
 sleep 1
 import -window root "$work/selected.png"
 # Pressed inside the selection and dropped right of the second window's text.
-drag 51 60 700 80
+drag $((sx + 1)) "$sy" "$tx" "$ty"
 sleep 1
 import -window root "$work/dropped.png"
 
