@@ -3,6 +3,8 @@
 // the box to a second one, so the text flows on.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <ctime>
 #include <string>
 
 #include "document/dispatch.h"
@@ -168,6 +170,43 @@ TEST_F(TextBoxPopup, TheTextBoxToolsOfTheMenuDrawInTheirModes) {
         command(3005, 401);
     }
     DestroyMenu(main);
+}
+
+} // namespace
+
+namespace {
+
+// A clock field shows the new time every second without anything else being done.
+TEST_F(TextBoxPopup, AClockFieldIsRepaintedWhenItsTimeChanges) {
+    command(431); // a field box with the time and its seconds
+    drag(at(2000, 2000), at(9000, 3000));
+    command(3005, 401);
+    click(at(15000, 15000)); // nothing selected: no handles in the picture
+    runUntilIdle();
+    const RECT v = DocRectToView(RECT{2000, 2000, 9000, 3000});
+    const QRect area(v.left, v.top, v.right - v.left, v.bottom - v.top);
+    const QImage before = harness::clientImage(view).copy(area);
+    BYTE* field = ChainLast(Doc().currentPage.objects);
+    text::ActivateText(obj::dataHandle(field));
+    const std::string shown(reinterpret_cast<const char*>(text::ActiveText().charPtr),
+                            static_cast<std::size_t>(text::ActiveText().length));
+    std::tm later{};
+    later.tm_year = 2024 - 1900;
+    later.tm_mday = 1;
+    later.tm_hour = 12;
+    later.tm_sec = 7;
+    later.tm_isdst = -1;
+    harness::setWallClock(std::mktime(&later));
+    harness::runFor(1000);
+    runUntilIdle();
+    const QImage after = harness::clientImage(view).copy(area);
+    SelectDocument(view);
+    field = ChainLast(Doc().currentPage.objects);
+    text::ActivateText(obj::dataHandle(field));
+    const std::string now(reinterpret_cast<const char*>(text::ActiveText().charPtr),
+                          static_cast<std::size_t>(text::ActiveText().length));
+    ASSERT_EQ(now.substr(0, 8), "12:00:07") << "the field's text follows the clock";
+    EXPECT_NE(before, after) << "the seconds moved on and the box shows them";
 }
 
 } // namespace
