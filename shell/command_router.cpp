@@ -8,6 +8,7 @@
 #include "foundation/units.h"
 #include "platform/dialogs/messagebox.h"
 #include "platform/kernel/paths.h"
+#include "platform/user/menu.h"
 #include "platform/user/messages.h"
 #include "platform/user/observers.h"
 #include "platform/user/update.h"
@@ -320,6 +321,11 @@ LRESULT RouteCommand(HWND view, UINT id, LPARAM lParam) {
         return 0;
     }
     if (refusedWhilePrinting()) return 1;
+    // While a modal dialog holds the frame, a menu command that was queued before it opened
+    // (a second click on a slow dialog's item) does nothing, as the frame's menu is closed.
+    if (HWND frame = Doc().frameWindow; frame && !IsWindowEnabled(frame) && Shell().mainMenu &&
+                                        GetMenuState(Shell().mainMenu, id, MF_BYCOMMAND) != kNoMenuItem)
+        return 0;
     finishPendingRepaint(view);
     if (f1Held()) {
         OpenHelpTopic(id);

@@ -474,3 +474,32 @@ TEST_F(RouterTest, AboutShowsTheInformationWindowUntilItIsClicked) {
 }
 
 } // namespace
+
+namespace {
+
+// A second click on a dialog's menu item while the dialog is still coming up arrives as a
+// queued command: it opens no second dialog.
+TEST_F(RouterTest, ASecondClickOnASlowDialogsItemOpensItOnce) {
+    int scripts = 0;
+    harness::onDialog("PGDLG", [&](HWND dialog) {
+        ++scripts;
+        // The second click, queued meanwhile, reaches the frame from the dialog's own loop;
+        // then the dialog is cancelled.
+        PostMessage(frame, WM_COMMAND, 111, 0);
+        PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    route(111);
+    runUntilIdle();
+    EXPECT_EQ(scripts, 1);
+    int count = 0;
+    for (const std::string& name : harness::shownDialogs())
+        if (name == "PGDLG") ++count;
+    EXPECT_EQ(count, 1) << "one settings dialog";
+    // With the dialog gone the item works again.
+    harness::onDialog("PGDLG", [](HWND dialog) { harness::clickDialogItem(dialog, IDCANCEL); });
+    route(111);
+    runUntilIdle();
+    EXPECT_EQ(harness::pendingDialogScripts(), 0);
+}
+
+} // namespace
