@@ -33,6 +33,7 @@
 #include "text/format_commands.h"
 #include "text/run_around.h"
 #include "ui/sidebar/page_sidebar.h"
+#include "view/handles.h"
 #include "view/keyboard_moves.h"
 #include "view/object_commands.h"
 #include "view/view_layout.h"
@@ -77,9 +78,21 @@ LRESULT nextWindow(LPARAM lParam) {
 // Step 2: the object whose popup menu is open takes the command, whatever its id.
 void sendToPopupObject(UINT id) {
     RoutingState& r = Routing();
-    BYTE* record = ChainAt(Doc().currentPage.objects, r.popupObjectPosition - 1);
+    const LONG position = r.popupObjectPosition - 1;
+    BYTE* record = ChainAt(Doc().currentPage.objects, position);
     r.popupObjectPosition = 0;
-    if (record) DispatchObjectMessage(record, objmsg::PopupCommand, static_cast<WORD>(id), nullptr);
+    if (!record) return;
+    // The label above the object may say something else afterwards ("16 Color" instead of
+    // "True Color"): it is painted again where it was and where it is.
+    RECT before{};
+    const bool labelled = LabelBox(record, &before);
+    DispatchObjectMessage(record, objmsg::PopupCommand, static_cast<WORD>(id), nullptr);
+    HWND view = Doc().viewWindow;
+    if (!view) return;
+    if (labelled) InvalidateRect(view, &before, FALSE);
+    RECT after{};
+    if (BYTE* again = ChainAt(Doc().currentPage.objects, position); again && LabelBox(again, &after))
+        InvalidateRect(view, &after, FALSE);
 }
 
 // Step 4: what the view still has to paint comes first, and the animated outline of a pixel

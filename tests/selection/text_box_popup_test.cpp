@@ -12,9 +12,11 @@
 #include "document/records.h"
 #include "foundation/blocks.h"
 #include "foundation/units.h"
+#include "pictures/dib.h"
 #include "platform/harness/harness.h"
 #include "platform/user/vkeys.h"
 #include "platform/user/menu.h"
+#include "platform/user/update.h"
 #include "selection_fixture.h"
 #include "text/storage.h"
 #include "text/text_state.h"
@@ -207,6 +209,32 @@ TEST_F(TextBoxPopup, AClockFieldIsRepaintedWhenItsTimeChanges) {
                           static_cast<std::size_t>(text::ActiveText().length));
     ASSERT_EQ(now.substr(0, 8), "12:00:07") << "the field's text follows the clock";
     EXPECT_NE(before, after) << "the seconds moved on and the box shows them";
+}
+
+} // namespace
+
+namespace {
+
+// A popup command that changes what the label says shows the new label at once: a true-colour
+// picture dithered to 16 colours is labelled so.
+TEST_F(TextBoxPopup, ThePictureLabelFollowsDitheringAtOnce) {
+    CreateObject(obj::kBitmap, RECT{2000, 3000, 8000, 7000}, DibCreate(40, 30, 24),
+                 obj::kSelected | obj::kFrameHandles);
+    BYTE* picture = ChainLast(Doc().currentPage.objects);
+    ASSERT_EQ(obj::type(picture), obj::kBitmap);
+    const LONG id = obj::id(picture);
+    RecountSelection();
+    InvalidateRect(view, nullptr, FALSE);
+    runUntilIdle();
+    EXPECT_EQ(labelOf(record(id)), "Bitmap: 40x30 True Color");
+    RECT label{};
+    ASSERT_TRUE(LabelBox(record(id), &label));
+    const QRect area(label.left, label.top, label.right - label.left, label.bottom - label.top);
+    const QImage before = harness::clientImage(view).copy(area);
+    chooseFromLabel(id, 240); // "16 Color Dithern"
+    runUntilIdle();
+    EXPECT_EQ(labelOf(record(id)), "Bitmap: 40x30 16 Color");
+    EXPECT_NE(harness::clientImage(view).copy(area), before) << "the label on the screen changed";
 }
 
 } // namespace
