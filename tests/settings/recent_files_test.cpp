@@ -132,7 +132,7 @@ TEST_F(RecentFilesTest, MenuShowsTheEntriesFromPositionFour) {
     EXPECT_EQ(GetMenuItemID(popup, 6), 1940u);
     char text[64] = {};
     GetMenuString(popup, 4, text, sizeof text, MF_BYPOSITION);
-    EXPECT_STREQ(text, "/Tmp/Zwei.dtp");
+    EXPECT_STREQ(text, "/tmp/zwei.dtp");
     DestroyMenu(popup);
     harness::reset();
 }
