@@ -15,7 +15,10 @@
 #include "pictures/dib.h"
 #include "platform/harness/harness.h"
 #include "platform/user/vkeys.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/user/controls.h"
 #include "platform/user/menu.h"
+#include "platform/user/messages.h"
 #include "platform/user/update.h"
 #include "selection_fixture.h"
 #include "text/storage.h"
@@ -235,6 +238,27 @@ TEST_F(TextBoxPopup, ThePictureLabelFollowsDitheringAtOnce) {
     runUntilIdle();
     EXPECT_EQ(labelOf(record(id)), "Bitmap: 40x30 16 Color");
     EXPECT_NE(harness::clientImage(view).copy(area), before) << "the label on the screen changed";
+}
+
+} // namespace
+
+namespace {
+
+// The paper brightness chosen in the settings dialog shows as soon as the dialog is closed.
+TEST_F(TextBoxPopup, ThePaperBrightnessShowsWhenTheSettingsAreClosed) {
+    const POINT onPaper = at(12000, 6000);
+    runUntilIdle();
+    const COLORREF paper = harness::clientPixel(view, onPaper.x, onPaper.y);
+    ASSERT_NE(paper, RGB(120, 120, 120));
+    ASSERT_NE(paper, 0xFFFFFFFFu) << "a point of the view";
+    harness::onDialog("PGDLG", [](HWND dlg) {
+        HWND bar = GetDlgItem(dlg, 156); // the brightness bar
+        SendMessage(dlg, WM_HSCROLL, SB_THUMBPOSITION, MAKELPARAM(120, bar));
+        harness::clickDialogItem(dlg, IDOK);
+    });
+    command(111);
+    runUntilIdle();
+    EXPECT_EQ(harness::clientPixel(view, onPaper.x, onPaper.y), RGB(120, 120, 120));
 }
 
 } // namespace
