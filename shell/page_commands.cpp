@@ -18,6 +18,7 @@
 #include "shell/show_message.h"
 #include "shell/subsystem_calls.h"
 #include "ui/sidebar/page_sidebar.h"
+#include "view/selection.h"
 #include "view/undo.h"
 #include "view/view_geometry.h"
 #include "view/view_layout.h"
@@ -46,6 +47,8 @@ void showEnteredPage() {
     d.scrollX = d.currentPage.savedScrollX;
     d.scrollY = d.currentPage.savedScrollY;
     tellSidebar();
+    // Under the text tool the records of a page come in unselected, however they were stored.
+    if (d.tool == doc::kTextTool) DeselectAll(d.currentPage.objects);
     RecountSelection();
     LayoutView(layoutmode::kRepaint);
 }

@@ -4,6 +4,8 @@
 // enables OK and never does its work.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -12,11 +14,15 @@
 #include "document/records.h"
 #include "foundation/blocks.h"
 #include "platform/dialogs/dialog.h"
+#include "platform/dialogs/file_dialog.h"
 #include "platform/harness/harness.h"
 #include "platform/user/controls.h"
 #include "platform/user/messages.h"
 #include "platform/user/window.h"
+#include "shell/document_windows.h"
+#include "shell/shell_state.h"
 #include "tests/text_editing/editing_fixture.h"
+#include "text/editing.h"
 #include "text/storage.h"
 #include "view/selection.h"
 
@@ -105,5 +111,43 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, DialogNotifications, ::testing::ValuesIn(kCase
                                  if (ch == ' ') ch = '_';
                              return name;
                          });
+
+} // namespace
+
+namespace {
+
+class ReopenedBox : public EditingTest {};
+
+// A text box saved while it was selected is typed into with the first click of the text tool
+// after the document is opened again.
+TEST_F(ReopenedBox, ABoxSavedSelectedTakesTheFirstClickOfTheTextTool) {
+    openWithBox("Hallo Welt");
+    SendMessage(view_, WM_COMMAND, 3005, 401);
+    SelectDocument(view_);
+    obj::setFlagsA(box(), obj::flagsA(box()) | obj::kSelected);
+    RecountSelection();
+    char folderName[] = "/tmp/quillset-reopen-XXXXXX";
+    ASSERT_NE(mkdtemp(folderName), nullptr);
+    const std::string file = std::string(folderName) + "/Auswahl.DTP";
+    platform::dialogs::setFileDialogHook([file](const platform::dialogs::FileDialogRequest&) {
+        return platform::dialogs::FileDialogAnswer{true, file, 1};
+    });
+    SendMessage(view_, WM_COMMAND, 103, 0); // "Sichern &als..."
+    platform::dialogs::setFileDialogHook(nullptr);
+    runUntilIdle();
+    SendMessage(Doc().frameWindow, WM_CLOSE, 0, 0);
+    runUntilIdle();
+
+    HWND frame = openThroughStrip(opencmd::kOpenFile, file);
+    ASSERT_TRUE(frame);
+    runUntilIdle();
+    view_ = ViewOfFrame(frame);
+    SelectDocument(view_);
+    ASSERT_NE(box(), nullptr);
+    ASSERT_EQ(Doc().tool, 400) << "documents open with the text tool";
+    clickAt(3);
+    EXPECT_EQ(text::EditedText(), state()) << "the first click edits the box";
+    std::filesystem::remove_all(folderName);
+}
 
 } // namespace
