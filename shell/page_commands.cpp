@@ -15,6 +15,7 @@
 #include "platform/user/messages.h"
 #include "platform/user/update.h"
 #include "platform/user/window.h"
+#include "shell/ruler_commands.h"
 #include "shell/show_message.h"
 #include "shell/subsystem_calls.h"
 #include "ui/sidebar/page_sidebar.h"
@@ -51,6 +52,8 @@ void showEnteredPage() {
     if (d.tool == doc::kTextTool) DeselectAll(d.currentPage.objects);
     RecountSelection();
     LayoutView(layoutmode::kRepaint);
+    // The rulers' zero point follows the page to where it is shown now.
+    AlignRulersWithDocument();
 }
 
 void leaveCurrent() {

@@ -241,3 +241,24 @@ TEST_F(RulerWindow, ASavedDocumentOpensWithTheVerticalScale) {
 }
 
 } // namespace
+
+namespace {
+
+// Going to another page from a scrolled view puts the zero point where the new page's origin
+// is shown.
+TEST_F(RulerWindow, APageChangeFromAScrolledViewMovesTheZeroPoint) {
+    ASSERT_TRUE(open());
+    for (int i = 0; i < 8; ++i)
+        SendMessage(view, WM_COMMAND, 12007, 0); // Page Down with nothing selected
+    runUntilIdle();
+    reread();
+    ASSERT_GT(Doc().scrollY, 0) << "the view is scrolled";
+    SendMessage(view, WM_COMMAND, 1301, 0); // the next page
+    runUntilIdle();
+    reread();
+    const RECT origin = DocRectToView(RECT{0, 0, 0, 0});
+    EXPECT_EQ(set.zeroY, origin.top + kRulerOffset) << "scrolled to " << Doc().scrollY;
+    EXPECT_EQ(set.zeroX, origin.left + kRulerOffset);
+}
+
+} // namespace
