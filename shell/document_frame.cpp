@@ -42,6 +42,19 @@ void notePlacement(HWND frame) {
                         static_cast<std::int16_t>(r.bottom - r.top)};
 }
 
+// A maximised frame that the desktop moved down (below its own title bar and a reserved strip
+// at the top of the screen) is made shorter, so that its bottom edge with the scroll bar and the
+// page sidebar stays on the screen.
+void keepMaximisedOnScreen(HWND frame) {
+    if (!IsZoomed(frame)) return;
+    RECT r{};
+    GetWindowRect(frame, &r);
+    const int screenBottom = GetSystemMetrics(SM_CYSCREEN);
+    if (r.bottom <= screenBottom || r.top >= screenBottom) return;
+    SetWindowPos(frame, 0, 0, 0, r.right - r.left, screenBottom - r.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 bool isSizable(HWND frame) {
     return (static_cast<DWORD>(GetWindowLong(frame, GWL_STYLE)) & WS_THICKFRAME) != 0;
 }
@@ -180,6 +193,7 @@ LRESULT CALLBACK DOCUPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (LOWORD(wParam) != WA_INACTIVE) frameActivated(hwnd);
         return 0;
     case WM_MOVE:
+        keepMaximisedOnScreen(hwnd);
         notePlacement(hwnd);
         return 0;
     case WM_SIZE:

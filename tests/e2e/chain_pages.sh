@@ -90,7 +90,9 @@ for i in 1 2 3 4 5 6 7 8; do
 done
 
 keys ctrl+s
-window_matching "Dokument sichern als" >/dev/null || fail "no save dialog"
+save=$(window_matching "Dokument sichern als") || fail "no save dialog"
+act xdotool windowactivate --sync "$save"
+wait_active "$save" || fail "the save dialog does not get the keys"
 act xdotool type --delay 30 "$work/Kette.DTP"
 keys Return
 wait_until "test -s '$work/Kette.DTP'" || fail "the document was not saved"

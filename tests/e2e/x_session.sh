@@ -2,8 +2,8 @@
 # folder) and `suppressions` (the leak suppressions file, may be empty):
 #   require_tools TOOL...     exits 77 (skipped) when one is missing
 #   start_x_session SCREEN    Xvfb at a free display with openbox and a German keyboard
-# and the helpers fail, wait_until, wait_for_rest, window_named, window_matching, pixel and
-# drag.
+# and the helpers fail, wait_until, wait_for_rest, step, wait_active, window_named,
+# window_matching, pixel and drag.
 
 pids=()
 cleanup() {
@@ -108,6 +108,15 @@ step() {
         [[ "$now" != "$before" ]] && break
     done
     wait_for_rest
+}
+
+# Waits until the window has the keyboard focus.
+wait_active() {
+    for _ in $(seq 1 200); do
+        [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]] && return 0
+        sleep 0.1
+    done
+    return 1
 }
 
 # Waits until a window with exactly this title is mapped; prints its id.
