@@ -235,12 +235,8 @@ int runOnDocument(const Arguments& args, int argc, char** argv,
                   const std::function<bool(std::string&)>& output) {
     if (!readableOrNone(args.file)) return 1;
     if (!startBatch(argc, argv)) return 1;
-    if (!OpenDocumentForBatch(args.file)) {
-        platform::shutdown();
-        return 1;
-    }
     std::string error;
-    const bool ok = output(error);
+    const bool ok = OpenDocumentForBatch(args.file, error) && output(error);
     platform::shutdown();
     if (!ok) {
         std::fprintf(stderr, "quillset: %s\n", error.c_str());

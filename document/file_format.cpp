@@ -263,6 +263,8 @@ void UnpackInfoBlock(const BYTE* in, DocumentRecord& d) {
     std::memcpy(d.paperColor.data(), in + 41, 3);
     d.fileFlags = bytes::getU16(in + 44);
     d.zoomX = LimitStoredZoom(bytes::getU16(in + 46));
+    d.zoomY = d.zoomX; // one zoom is stored; both directions always have it (the vertical
+                       // ruler's scale comes from zoomY)
     d.currentPage.number = bytes::getI32(in + 48);
     d.pageMode = bytes::getU16(in + 52);
     d.viewFlags = in[54];

@@ -365,7 +365,20 @@ void toggle(BYTE* r, WORD bit) {
     setOptions(r, optionsOf(r) ^ bit);
 }
 
+BYTE* recordWithId(LONG id) {
+    for (BYTE* r = ChainFirst(Doc().currentPage.objects); r; r = ChainNext(r))
+        if (obj::isRecord(r) && obj::id(r) == id) return r;
+    return nullptr;
+}
+
 LONG popupCommand(BYTE* r, WORD command) {
+    if (g_engine.storeUndo) {
+        // The snapshot copies the page and may move its chain: the box is found again.
+        const LONG id = obj::id(r);
+        g_engine.storeUndo();
+        r = recordWithId(id);
+        if (!r) return 0;
+    }
     MarkChanged();
     if (isField(r) && command >= 1 && command <= 7) {
         obj::setFlagsA(r, obj::flagsA(r) & ~obj::kSelected);

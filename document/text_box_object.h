@@ -68,6 +68,8 @@ struct TextBoxEngine {
     HGLOBAL (*createPath)(BYTE* record) = nullptr;
     // Text on a path: the path's own answers to messages 2, 4, 11, 18 and the frame of 1.
     LONG (*pathMessage)(BYTE* record, WORD message, WORD arg, void* data) = nullptr;
+    // The page as it is kept for undo before a popup command changes the box.
+    void (*storeUndo)() = nullptr;
 };
 void SetTextBoxEngine(const TextBoxEngine& engine);
 

@@ -16,27 +16,11 @@ std::string canonical(const std::string& path) {
     return ec ? path : c.string();
 }
 
-bool isAsciiUpper(char c) {
-    return c >= 'A' && c <= 'Z';
-}
-bool isAsciiLower(char c) {
-    return c >= 'a' && c <= 'z';
-}
-
 } // namespace
 
+// Case names different files here: the list shows the path as it is.
 std::string RecentFiles::displayForm(const std::string& path) {
-    // Only ASCII letters change case: the bytes of other characters are UTF-8 sequences.
-    std::string out = path;
-    for (std::size_t i = 1; i < out.size(); ++i) {
-        char& c = out[i];
-        if (out[i - 1] == '/') {
-            if (isAsciiLower(c)) c = static_cast<char>(c - 'a' + 'A');
-        } else if (isAsciiUpper(c)) {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
+    return path;
 }
 
 std::string RecentFiles::menuText(const std::string& path) {

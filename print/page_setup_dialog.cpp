@@ -2,11 +2,13 @@
 // (orientation with the size, band-page limits with their check boxes), and OK checks the type
 // area before anything is taken over.
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <string>
 #include <utility>
 
 #include "document/document.h"
+#include "foundation/number_fields.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/messagebox.h"
 #include "platform/user/controls.h"
@@ -227,7 +229,21 @@ int message(UINT id, UINT style) {
     return MessageBox(GetActiveWindow(), text, caption, style);
 }
 
+// The number fields with their names and what they take.
+const NumberField kNumberFields[] = {
+    {kWidth, "Breite", kMinSize, kMaxSize},
+    {kHeight, "H\xF6he", kMinSize, kMaxSize},
+    {kFirstPage, "Erste Seite", 0, 32767},
+    {kBandsAcrossMax, "max (Bandseiten Horizontal)", kMinBands, kMaxBands},
+    {kBandsDownMax, "max (Bandseiten Vertikal)", kMinBands, kMaxBands},
+    {kLeft, "Links", 0, kMaxSize},
+    {kRight, "Rechts", 0, kMaxSize},
+    {kTop, "Oben", 0, kMaxSize},
+    {kBottom, "Unten", 0, kMaxSize},
+};
+
 void accept(HWND dialog) {
+    if (!CheckNumberFields(dialog, kNumberFields, std::size(kNumberFields))) return;
     const PageSetupValues v = valuesOfFields(dialog);
     if (!LeavesTypeArea(Doc(), v)) {
         message(kTypeAreaTooSmallMessage, MB_OK | MB_ICONEXCLAMATION);

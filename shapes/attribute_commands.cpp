@@ -106,22 +106,27 @@ bool TakesFillStyle(std::int16_t type) {
 bool DrawingAttributeCommand(UINT id) {
     DrawingAttributes& a = CurrentDrawingAttributes();
     bool changed = false;
-    // The page as it was is kept for undo before any record changes.
+    // The page as it was is kept for undo before any record changes: fill patterns always,
+    // width, kind and colour as a step that a running multi-step operation keeps its own for.
     auto undoable = [] {
         StoreUndo(true);
         return true;
     };
+    auto undoableStep = [] {
+        StoreUndo(false);
+        return true;
+    };
     if (id >= attrcmd::kFirstWidth && id <= attrcmd::kLastWidth) {
         a.lineWidth = attrcmd::kWidths[id - attrcmd::kFirstWidth];
-        changed = recordsTakeAttributes() && undoable() && applyWidth(a.lineWidth);
+        changed = recordsTakeAttributes() && undoableStep() && applyWidth(a.lineWidth);
     } else if (id >= attrcmd::kFirstKind && id <= attrcmd::kLastKind) {
         a.style = static_cast<BYTE>(id - attrcmd::kFirstKind);
-        changed = recordsTakeAttributes() && undoable() && applyLineKind();
+        changed = recordsTakeAttributes() && undoableStep() && applyLineKind();
     } else if (id >= attrcmd::kFirstFill && id <= attrcmd::kBlackOutline) {
         a.fillStyle = fillStyleAfter(id, a.fillStyle);
         changed = undoable() && applyFill(a.fillStyle);
     } else if (id == attrcmd::kApplyColour) {
-        changed = recordsTakeAttributes() && undoable() && applyColour(a.firstColor);
+        changed = recordsTakeAttributes() && undoableStep() && applyColour(a.firstColor);
     } else {
         return false;
     }

@@ -8,6 +8,7 @@
 #include "foundation/units.h"
 #include "platform/dialogs/messagebox.h"
 #include "platform/kernel/paths.h"
+#include "platform/user/menu.h"
 #include "platform/user/messages.h"
 #include "platform/user/observers.h"
 #include "platform/user/update.h"
@@ -35,6 +36,7 @@
 #include "text/search.h"
 #include "text/spell_check.h"
 #include "ui/sidebar/page_sidebar.h"
+#include "view/handles.h"
 #include "view/keyboard_moves.h"
 #include "view/object_commands.h"
 #include "view/view_layout.h"
@@ -79,9 +81,21 @@ LRESULT nextWindow(LPARAM lParam) {
 // Step 2: the object whose popup menu is open takes the command, whatever its id.
 void sendToPopupObject(UINT id) {
     RoutingState& r = Routing();
-    BYTE* record = ChainAt(Doc().currentPage.objects, r.popupObjectPosition - 1);
+    const LONG position = r.popupObjectPosition - 1;
+    BYTE* record = ChainAt(Doc().currentPage.objects, position);
     r.popupObjectPosition = 0;
-    if (record) DispatchObjectMessage(record, objmsg::PopupCommand, static_cast<WORD>(id), nullptr);
+    if (!record) return;
+    // The label above the object may say something else afterwards ("16 Color" instead of
+    // "True Color"): it is painted again where it was and where it is.
+    RECT before{};
+    const bool labelled = LabelBox(record, &before);
+    DispatchObjectMessage(record, objmsg::PopupCommand, static_cast<WORD>(id), nullptr);
+    HWND view = Doc().viewWindow;
+    if (!view) return;
+    if (labelled) InvalidateRect(view, &before, FALSE);
+    RECT after{};
+    if (BYTE* again = ChainAt(Doc().currentPage.objects, position); again && LabelBox(again, &after))
+        InvalidateRect(view, &after, FALSE);
 }
 
 // Step 4: what the view still has to paint comes first, and the animated outline of a pixel
@@ -196,6 +210,12 @@ LRESULT dispatch(HWND view, UINT id, LPARAM lParam) {
     case routecmd::kSelectTool:
         SelectTool(view, lParam);
         return 0;
+    case 428: // the text-box tools in the menu, as their toolbox buttons would choose them
+    case 429:
+    case 430:
+    case 431:
+        SendMessage(view, WM_COMMAND, routecmd::kSelectTool, static_cast<LPARAM>(id));
+        return 0;
     case routecmd::kPageEdges:
         toggleAndRepaint(view, Doc().viewFlags, doc::kShowPageEdges);
         return 0;
@@ -237,8 +257,12 @@ LRESULT dispatch(HWND view, UINT id, LPARAM lParam) {
     default:
         break;
     }
-    if (id >= keymove::kLeft && id <= keymove::kDown) {
-        NudgeSelection(id);
+    if (id >= keymove::kLeft && id <= keymove::kPageDown) {
+        // Not editing: the keys move the selection; with nothing selected they scroll.
+        if (id > keymove::kDown || !NudgeSelection(id)) {
+            RecountSelection();
+            if (Doc().selectedCount == 0) ScrollViewByKey(id);
+        }
         return 0;
     }
     if (id == keymove::kSelectAll || id == keymove::kDeselect) {
@@ -320,6 +344,11 @@ LRESULT RouteCommand(HWND view, UINT id, LPARAM lParam) {
         return 0;
     }
     if (refusedWhilePrinting()) return 1;
+    // While a modal dialog holds the frame, a menu command that was queued before it opened
+    // (a second click on a slow dialog's item) does nothing, as the frame's menu is closed.
+    if (HWND frame = Doc().frameWindow; frame && !IsWindowEnabled(frame) && Shell().mainMenu &&
+                                        GetMenuState(Shell().mainMenu, id, MF_BYCOMMAND) != kNoMenuItem)
+        return 0;
     finishPendingRepaint(view);
     if (f1Held()) {
         OpenHelpTopic(id);

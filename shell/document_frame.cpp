@@ -25,6 +25,36 @@ constexpr int kMinTrackWidth = 300;
 constexpr int kMinTrackHeight = 150;
 constexpr WPARAM kSizeFromLowerRight = SC_SIZE + 8;
 
+// Where the frame is goes into the document's information block when it is written, so that
+// the document opens there again; an iconic frame lets the system choose next time.
+void notePlacement(HWND frame) {
+    DocumentRecord& d = Doc();
+    if (d.frameWindow != frame) return; // still being made: the record is not its own yet
+    constexpr std::int16_t kUndetermined = static_cast<std::int16_t>(0x8000);
+    if (IsIconic(frame)) {
+        d.framePlacement = {kUndetermined, kUndetermined, kUndetermined, kUndetermined};
+        return;
+    }
+    RECT r{};
+    GetWindowRect(frame, &r);
+    d.framePlacement = {static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),
+                        static_cast<std::int16_t>(r.right - r.left),
+                        static_cast<std::int16_t>(r.bottom - r.top)};
+}
+
+// A maximised frame that the desktop moved down (below its own title bar and a reserved strip
+// at the top of the screen) is made shorter, so that its bottom edge with the scroll bar and the
+// page sidebar stays on the screen.
+void keepMaximisedOnScreen(HWND frame) {
+    if (!IsZoomed(frame)) return;
+    RECT r{};
+    GetWindowRect(frame, &r);
+    const int screenBottom = GetSystemMetrics(SM_CYSCREEN);
+    if (r.bottom <= screenBottom || r.top >= screenBottom) return;
+    SetWindowPos(frame, 0, 0, 0, r.right - r.left, screenBottom - r.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 bool isSizable(HWND frame) {
     return (static_cast<DWORD>(GetWindowLong(frame, GWL_STYLE)) & WS_THICKFRAME) != 0;
 }
@@ -162,7 +192,12 @@ LRESULT CALLBACK DOCUPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE) frameActivated(hwnd);
         return 0;
+    case WM_MOVE:
+        keepMaximisedOnScreen(hwnd);
+        notePlacement(hwnd);
+        return 0;
     case WM_SIZE:
+        notePlacement(hwnd);
         if (HWND view = ViewOfFrame(hwnd)) RelayoutView(view);
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;

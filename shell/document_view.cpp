@@ -6,6 +6,7 @@
 #include "foundation/blocks.h"
 #include "platform/gdi/dc.h"
 #include "platform/user/messages.h"
+#include "platform/user/update.h"
 #include "platform/user/timers.h"
 #include "platform/user/window.h"
 #include "shell/command_router.h"
@@ -178,9 +179,11 @@ LRESULT CALLBACK DDOCUPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
         // Timers belong to picture selection and page fields; nothing runs while printing.
         if (wParam == kFieldClockTimer) {
-            // Nor while a search walks the pages (the page shown is not the current one).
-            if (!(Doc().docFlags & doc::kPrinting) && !text::SearchRunning())
-                RefreshPageFields(true);
+            // Nor while a search walks the pages (the page shown is not the current one); a
+            // clock field whose text changed is shown again at once.
+            if (!(Doc().docFlags & doc::kPrinting) && !text::SearchRunning() &&
+                RefreshPageFields(true))
+                InvalidateRect(hwnd, nullptr, FALSE);
             return 0;
         }
         HandleViewMouse(hwnd, msg, wParam, lParam);

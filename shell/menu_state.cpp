@@ -61,6 +61,7 @@ constexpr IdRange kAvailable[] = {
     {1000, 1008},   // zoom levels
     {1010, 1012},   // whole page, page width, normal size
     {803, 803},     // help on help
+    {804, 804},     // the information window
     {805, 805},     // quit help
     {809, 810},     // menu and icon reference
     {900, 907},     // measuring units
@@ -93,6 +94,7 @@ constexpr IdRange kAvailable[] = {
     {252, 253},     // run-around marks: avoid, neutral
     {255, 255},     // run-around marks: fill
     {11600, 11602}, // chain popup of a text box's corner
+    {428, 431},     // the text-box tools of "Textkästen"
 };
 
 constexpr std::array<BYTE, 13> kLineWidths{0, 3, 5, 8, 10, 13, 15, 18, 20, 25, 30, 40, 50};

@@ -21,6 +21,7 @@
 #include "shell/show_message.h"
 #include "shell/subsystem_calls.h"
 #include "shell/window_title.h"
+#include "view/selection.h"
 
 namespace {
 
@@ -243,6 +244,12 @@ HWND OpenDocumentWindow(char* path, UINT mode) {
 
     // 10, 11. Contents by mode, then the finishing touches.
     fillContent(mode, file);
+    // Records stored while selected are not selected under the text tool, so that its first
+    // click goes into the text.
+    if (Doc().tool == doc::kTextTool) {
+        DeselectAll(Doc().currentPage.objects);
+        RecountSelection();
+    }
     InvalidateRect(view, nullptr, TRUE);
     UpdateWindow(view);
     if (Doc().tool == doc::kTextTool) RestoreTextSelection();

@@ -15,9 +15,12 @@
 #include "platform/user/messages.h"
 #include "platform/user/update.h"
 #include "platform/user/window.h"
+#include "shell/ruler_commands.h"
 #include "shell/show_message.h"
 #include "shell/subsystem_calls.h"
 #include "ui/sidebar/page_sidebar.h"
+#include "view/selection.h"
+#include "view/undo.h"
 #include "view/view_geometry.h"
 #include "view/view_layout.h"
 
@@ -45,8 +48,12 @@ void showEnteredPage() {
     d.scrollX = d.currentPage.savedScrollX;
     d.scrollY = d.currentPage.savedScrollY;
     tellSidebar();
+    // Under the text tool the records of a page come in unselected, however they were stored.
+    if (d.tool == doc::kTextTool) DeselectAll(d.currentPage.objects);
     RecountSelection();
     LayoutView(layoutmode::kRepaint);
+    // The rulers' zero point follows the page to where it is shown now.
+    AlignRulersWithDocument();
 }
 
 void leaveCurrent() {
@@ -103,6 +110,8 @@ void showMasterList(HWND view, bool linking) {
 }
 
 void toggleMaster(HWND view, LONG m) {
+    // Linking and unlinking are undone like any other page edit.
+    if (m < 0 && m != Doc().currentPage.number && Doc().currentPage.number > 0) StoreUndo(true);
     switch (ToggleMasterLink(m)) {
     case MasterLink::kRefused:
         ShowMessage(kMastersOnlyForPages, kCaption, MB_OK | MB_ICONSTOP);
@@ -167,7 +176,7 @@ void enableOk(HWND dialog) {
     EnableWindow(GetDlgItem(dialog, IDOK), ok && n != 0 && n != std::labs(Doc().currentPage.number));
 }
 
-BOOL CALLBACK goToPageProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+BOOL CALLBACK goToPageProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_INITDIALOG: {
         const int x = ReadSettingInt(setting::kBox, setting::kX, setting::kDefaultBoxX);
@@ -181,7 +190,8 @@ BOOL CALLBACK goToPageProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
         return TRUE;
     }
     case WM_COMMAND:
-        if (LOWORD(wParam) == kPageField && HIWORD(wParam) == EN_CHANGE) {
+        // Controls tell their notification in the high word of lParam.
+        if (LOWORD(wParam) == kPageField && HIWORD(lParam) == EN_CHANGE) {
             enableOk(dialog);
             return TRUE;
         }

@@ -129,6 +129,8 @@ StartResult StartUp(const StartOptions& options) {
     platform::setHandOverWakeWindow(s.strip);
 
     // 6. A plain start shows the information window and records the file association.
+    // "Über &Quill ..." shows the same window again.
+    SetAboutWindowHandler(ShowInformationWindow);
     if (s.plainStart) {
         ShowInformationWindow();
         RegisterDocumentExtension();

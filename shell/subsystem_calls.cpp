@@ -180,31 +180,69 @@ void reportDamagedPageOnStderr(const char* path, LONG number) {
 }
 } // namespace
 
-bool OpenDocumentForBatch(const std::string& path) {
+bool OpenDocumentForBatch(const std::string& path, std::string& error) {
     RegisterBitmapObjects();
     DocumentRecord& d = Doc();
-    const FileKind kind = path.empty() ? FileKind::NoPath : ClassifyFile(kernel::fullPath(path));
-    const bool document =
-        kind == FileKind::Document && ReadDocumentInformation(kernel::fullPath(path).c_str(), d);
+    const std::string full = path.empty() ? std::string() : kernel::fullPath(path);
+    const FileKind kind = path.empty() ? FileKind::NoPath : ClassifyFile(full);
+    const bool document = kind == FileKind::Document && ReadDocumentInformation(full.c_str(), d);
     // A file that ends like a document but whose tail or index is damaged, and a file named as
-    // a document that is none, are refused rather than shown as an empty page.
+    // a document that is none, are refused rather than shown as an empty page or as text.
     if (!document && (kind == FileKind::Document ||
                       (kind == FileKind::Text && UpperExtension(path) == "DTP"))) {
-        std::fprintf(stderr, "quillset: %s ist kein lesbares Quill-Dokument.\n", path.c_str());
+        error = path + " ist kein lesbares Quill-Dokument.";
         return false;
     }
-    if (!document) {
+    const UINT mode = SettleOpeningMode(kind, full, opencmd::kOpenFile);
+    if (mode == 0) {
+        error = "Die Datei " + path + " kann nicht gelesen werden.";
+        return false;
+    }
+    auto storePath = [&d, &full] {
+        d.path.fill('\0');
+        full.copy(d.path.data(), d.path.size() - 1);
+    };
+    switch (mode) {
+    case opencmd::kOpenText: {
+        // As a window opens it: a text document whose page box holds the file's text.
+        ApplyNewDocumentDefaults(d, mode, SW_SHOWNORMAL);
+        storePath();
+        d.docFlags &= static_cast<BYTE>(~doc::kDocumentFormat);
+        const DWORD replaced = ReadTextIntoPageBox(full.c_str(), false);
+        if (replaced > 0)
+            std::fprintf(stderr,
+                         "quillset: %s enthält %lu Zeichen, die es im Zeichensatz nicht gibt; "
+                         "sie wurden durch ein Fragezeichen ersetzt.\n",
+                         path.c_str(), static_cast<unsigned long>(replaced));
+        return true;
+    }
+    case opencmd::kNewText:
+        ApplyNewDocumentDefaults(d, mode, SW_SHOWNORMAL);
+        CreatePageTextBox(RECT{0, 0, d.marginRect.right - d.marginRect.left,
+                               d.marginRect.bottom - d.marginRect.top});
+        return true;
+    case opencmd::kOpenFile:
+        if (document) {
+            SetDamagedPageReporter(reportDamagedPageOnStderr);
+            InstallPartlyReadReporterOnStderr();
+            storePath();
+            d.docFlags |= doc::kDocumentFormat;
+            EnterStoredCurrentPage();
+            return true;
+        }
+        [[fallthrough]];
+    default:
         ApplyNewDocumentDefaults(d, opencmd::kNewDocument, SW_SHOWNORMAL);
         return true;
     }
-    SetDamagedPageReporter(reportDamagedPageOnStderr);
-    InstallPartlyReadReporterOnStderr();
-    std::string full = kernel::fullPath(path);
-    d.path.fill('\0');
-    full.copy(d.path.data(), d.path.size() - 1);
-    d.docFlags |= doc::kDocumentFormat;
-    EnterStoredCurrentPage();
-    return true;
+}
+
+bool OpenDocumentForBatch(const std::string& path) {
+    std::string error;
+    if (OpenDocumentForBatch(path, error)) return true;
+    std::fprintf(stderr, "quillset: %s\n", error.c_str());
+    return false;
+}
 }
 
 bool SaveDocument() {

@@ -61,10 +61,13 @@ void WriteViewState();
 // Saves the current document (with an empty path through the save-as dialog); false when it
 // was not saved.
 bool SaveDocument();
-// The current document for rendering without windows: a document file with its information
-// block and its pages read from the file when they are shown; anything else a new document.
-// Pages that cannot be read are reported on standard error. False (with the message on standard
-// error) for a damaged document file and for a file named *.DTP that is no document.
+// The current document for rendering without windows, opened by what the file is, as a window
+// opens it: a document file with its information block and its pages read from the file when
+// they are shown, a text file as a text document holding its text, an empty or no file a new
+// document. Pages that cannot be read are reported on standard error. False, with the message
+// in `error`, for a file that cannot be read, a damaged document file and a file named *.DTP
+// that is no document; the second form writes the message to standard error.
+bool OpenDocumentForBatch(const std::string& path, std::string& error);
 bool OpenDocumentForBatch(const std::string& path);
 
 // Parts of a document window made by other subsystems.

@@ -5,7 +5,6 @@
 
 #include "document/document.h"
 #include "platform/kernel/bytes.h"
-#include "platform/kernel/codepage.h"
 #include "platform/user/resources.h"
 #include "platform/user/window.h"
 #include "shell/shell_state.h"
@@ -33,11 +32,7 @@ std::string ShortenPathForTitle(const std::string& path) {
     if (slashes.size() >= 3)
         shown =
             path.substr(0, slashes.front() + 1) + ".." + path.substr(slashes[slashes.size() - 2]);
-    for (std::size_t i = 1; i < shown.size(); ++i) {
-        auto c = static_cast<BYTE>(shown[i]);
-        shown[i] = static_cast<char>(shown[i - 1] == '/' ? codepage::ansiUpper(c)
-                                                         : codepage::ansiLower(c));
-    }
+    // Case names different files here: the path keeps its own.
     return shown;
 }
 

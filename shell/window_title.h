@@ -5,8 +5,7 @@
 #include <string>
 
 // The display form of a path (ANSI): with three or more slashes, everything between the first
-// and the second-to-last slash becomes ".."; then every character but the first is lower case
-// and every character after a slash upper case.
+// and the second-to-last slash becomes "..". The case of the path is kept.
 std::string ShortenPathForTitle(const std::string& ansiPath);
 
 // The title of the current document; an unnamed document takes the next unnamed number the

@@ -26,6 +26,7 @@
 #include "text/text_file.h"
 #include "text/text_path.h"
 #include "view/paint_view.h"
+#include "view/undo.h"
 
 namespace text {
 namespace {
@@ -275,6 +276,7 @@ void InstallTextEngine() {
     AddEditingServices(e);
     e.unlinkFromFlow = UnlinkBox;
     e.removeFromFlow = RemoveFromChain;
+    e.storeUndo = [] { StoreUndo(true); };
     SetTextBoxEngine(e);
     InstallRunAround();
     InstallTextEditing();

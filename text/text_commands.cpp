@@ -216,7 +216,7 @@ bool acceptable(HWND dialog) {
     return ok && n != 0 && n != currentParagraphNumber();
 }
 
-BOOL CALLBACK goToLineProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+BOOL CALLBACK goToLineProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_INITDIALOG: {
         char text[24];
@@ -226,7 +226,8 @@ BOOL CALLBACK goToLineProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
         return TRUE;
     }
     case WM_COMMAND:
-        if (LOWORD(wParam) == kLineField && HIWORD(wParam) == EN_CHANGE) {
+        // Controls tell their notification in the high word of lParam.
+        if (LOWORD(wParam) == kLineField && HIWORD(lParam) == EN_CHANGE) {
             EnableWindow(GetDlgItem(dialog, IDOK), acceptable(dialog));
             return TRUE;
         }

@@ -9,13 +9,45 @@
 #include "platform/user/messages.h"
 #include "platform/user/window.h"
 #include "view/selection.h"
+#include "ui/scroll_bar.h"
 #include "view/undo.h"
+#include "view/view_layout.h"
 
 namespace {
 
 constexpr UINT kSelectToolCommand = 3005;
 
+struct KeyScroll {
+    UINT command;
+    int bar;
+    UINT move;
+};
+constexpr KeyScroll kKeyScrolls[] = {
+    {keymove::kLeft, kHorizontalBarId, scrollbar::kLineBack},
+    {keymove::kRight, kHorizontalBarId, scrollbar::kLineForward},
+    {keymove::kUp, kVerticalBarId, scrollbar::kLineBack},
+    {keymove::kDown, kVerticalBarId, scrollbar::kLineForward},
+    {keymove::kHome, kVerticalBarId, scrollbar::kSetPosition},
+    {keymove::kEnd, kVerticalBarId, scrollbar::kSetPosition},
+    {keymove::kPageUp, kVerticalBarId, scrollbar::kPageBack},
+    {keymove::kPageDown, kVerticalBarId, scrollbar::kPageForward},
+};
+
 } // namespace
+
+bool ScrollViewByKey(UINT command) {
+    for (const KeyScroll& k : kKeyScrolls) {
+        if (k.command != command) continue;
+        HWND bar = ViewScrollBar(Doc().frameWindow, k.bar);
+        if (!bar) return true;
+        // The bar keeps the position inside its range: End asks for the largest.
+        const LPARAM to = command == keymove::kEnd ? 0x7FFFFFFF : 0;
+        SendMessage(bar, k.move, 0, to);
+        SendMessage(bar, k.move, scrollbar::kScrollEnded, 0);
+        return true;
+    }
+    return false;
+}
 
 bool NudgeSelection(UINT command) {
     DocumentRecord& d = Doc();

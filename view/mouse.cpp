@@ -16,6 +16,7 @@
 #include "view/handles.h"
 #include "view/selection.h"
 #include "view/tracking.h"
+#include "view/undo.h"
 #include "view/view_layout.h"
 
 namespace {
@@ -190,6 +191,8 @@ void pressOnSelected(HWND view, UINT msg, WPARAM keys, POINT at, ViewHit h) {
     } else if (h.code < 0) {
         ResizeSelection(view, h.record, h.code);
     } else {
+        // Corner radii, pie angles and line points change the record: undo returns to it.
+        StoreUndo(false);
         HandleDrag drag{msg, ClampToScreen(at.x), ClampToScreen(at.y)};
         DispatchObjectMessage(h.record, objmsg::EditHandle, static_cast<WORD>(h.code), &drag);
     }

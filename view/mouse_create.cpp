@@ -16,6 +16,7 @@
 #include "view/mouse.h"
 #include "view/selection.h"
 #include "view/tracking.h"
+#include "view/undo.h"
 #include "view/view_layout.h"
 
 namespace {
@@ -161,6 +162,8 @@ void CreateWithMouse(HWND view, UINT buttonMessage, POINT press) {
     if (!tool::isCreation(current)) return;
     const bool right = buttonMessage == WM_RBUTTONDOWN;
     const POINT start = SnapViewPoint(press);
+    // The page before the new record is what undo returns to.
+    StoreUndo(false);
     bool made = false;
     const TextBoxTool* boxTool = textBoxTool(current);
     if (boxTool) {

@@ -1,6 +1,8 @@
 #include "view/page_export.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "document/document.h"
@@ -142,6 +144,13 @@ bool ExportPagesAsPng(const PngExport& request, std::string& error) {
             return false;
         }
         pages = {request.onlyPage};
+    }
+    // A folder that does not exist yet is made, as far down as it is named.
+    std::error_code made;
+    std::filesystem::create_directories(request.folder, made);
+    if (made) {
+        error = "Der Ordner " + request.folder + " kann nicht angelegt werden.";
+        return false;
     }
     for (LONG page : pages) {
         // A page read only for the export leaves memory again once it is written.

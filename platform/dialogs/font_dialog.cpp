@@ -266,9 +266,16 @@ void fillControls(HWND dialog, const CHOOSEFONT& cf) {
 bool confirm(HWND dialog) {
     CHOOSEFONT& cf = *g_data->cf;
     const int tenths = chosenTenths(dialog);
-    if (tenths == 0 || !chosenFace(dialog)) {
-        MessageBeep(0);
+    if (tenths == 0) {
+        // As the system's own font dialog does: the size field is named with its range.
+        MessageBox(dialog, "Die Gr\xF6\xDF" "e muss eine Zahl von 1 bis 999 Punkt sein.",
+                   "Schriftart", MB_OK | MB_ICONEXCLAMATION);
         SetFocus(GetDlgItem(dialog, fontdlg::kSize));
+        return false;
+    }
+    if (!chosenFace(dialog)) {
+        MessageBeep(0);
+        SetFocus(GetDlgItem(dialog, fontdlg::kFace));
         return false;
     }
     if (cf.lpLogFont) *cf.lpLogFont = chosenFont(dialog, tenths);

@@ -10,10 +10,24 @@
 #include <system_error>
 
 #include "platform/kernel/paths.h"
+#include "platform/user/input_translation.h"
 #include "platform/user/observers.h"
 
 namespace platform {
 namespace {
+
+// Keys pressed and released while the help window has the focus still change the key state:
+// F1 let go there is no longer held down for the program.
+class KeysFollowed : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)
+            input::qtKeyOutsideProgram(*static_cast<QKeyEvent*>(e),
+                                       e->type() == QEvent::KeyPress);
+        return false;
+    }
+};
 
 QPointer<QTextBrowser>& helpWindow() {
     static auto* w = new QPointer<QTextBrowser>;
@@ -36,16 +50,21 @@ void showPage(const std::string& page) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     QTextBrowser* w = helpWindow().data();
     if (!w) {
+        // Closing it with the desktop's close button only hides it, so the next request
+        // shows it again.
         w = new QTextBrowser;
-        w->setAttribute(Qt::WA_DeleteOnClose);
+        auto* keys = new KeysFollowed(w);
+        w->installEventFilter(keys);
+        w->viewport()->installEventFilter(keys);
         w->setWindowTitle(QStringLiteral("Quillset Hilfe"));
         w->setOpenExternalLinks(true);
         w->resize(560, 640);
         helpWindow() = w;
     }
     w->setSource(QUrl::fromLocalFile(QString::fromStdString(page)));
-    w->show();
+    w->showNormal();
     w->raise();
+    w->activateWindow();
 }
 
 } // namespace

@@ -187,6 +187,15 @@ void key(WORD vk, bool down, bool autoRepeat, const std::string& characters, int
     queueInput(m, down ? characters : std::string());
 }
 
+void qtKeyOutsideProgram(const QKeyEvent& event, bool down) {
+    if (event.isAutoRepeat()) return;
+    const WORD vk = virtualKeyFromQt(event.key(), event.modifiers());
+    if (vk == 0 || vk >= 256) return;
+    KeyState& s = asyncKeyState();
+    if (down && !s.down[vk]) s.toggled[vk] = !s.toggled[vk];
+    s.down[vk] = down;
+}
+
 void syncModifiers(bool shift, bool control, bool alt) {
     KeyState& s = asyncKeyState();
     s.down[VK_SHIFT] = shift;

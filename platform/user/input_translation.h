@@ -24,6 +24,9 @@ void syncModifiers(bool shift, bool control, bool alt);
 // Qt key events.
 void qtKey(const QKeyEvent& event, bool down);
 WORD virtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers);
+// A key pressed or released in a window of the layer's own (the help window): the key state
+// follows, no message is queued.
+void qtKeyOutsideProgram(const QKeyEvent& event, bool down);
 void resetInput();
 
 } // namespace platform::input

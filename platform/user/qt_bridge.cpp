@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenu>
@@ -11,11 +12,13 @@
 #include <QPainter>
 #include <QWindow>
 
+#include "platform/dialogs/messagebox.h"
 #include "platform/kernel/codepage.h"
 #include "platform/user/input_translation.h"
 #include "platform/user/paint_internal.h"
 #include "platform/user/queue_internal.h"
 #include "platform/user/window_state.h"
+#include "platform/user/x11_dock.h"
 
 namespace platform {
 namespace {
@@ -152,24 +155,23 @@ void WindowWidget::mouseMoveEvent(QMouseEvent* e) {
     deliverMouse(hwnd_, e, input::MouseAction::Move);
 }
 
-void WindowWidget::wheelEvent(QWheelEvent* e) {
-    const QPoint g = e->globalPosition().toPoint();
-    const auto mods = e->modifiers();
-    input::syncModifiers(mods & Qt::ShiftModifier, mods & Qt::ControlModifier,
-                         mods & Qt::AltModifier);
-    const QPoint turn = e->angleDelta();
-    if (turn.y() != 0) input::wheel(hwnd_, POINT{g.x(), g.y()}, turn.y(), false);
-    if (turn.x() != 0) input::wheel(hwnd_, POINT{g.x(), g.y()}, -turn.x(), true);
-    e->accept();
-}
+#include <algorithm>
+
+#include <QApplication>
 
 void WindowWidget::keyPressEvent(QKeyEvent* e) {
-    input::qtKey(*e, true);
     e->accept();
+    if (menuOpen()) {
+        // A character that matches no item is answered as Windows does.
+        if (!e->text().isEmpty()) MessageBeep(0);
+        return;
+    }
+    input::qtKey(*e, true);
 }
 void WindowWidget::keyReleaseEvent(QKeyEvent* e) {
-    input::qtKey(*e, false);
     e->accept();
+    if (menuOpen()) return;
+    input::qtKey(*e, false);
 }
 
 void WindowWidget::moveEvent(QMoveEvent*) {
@@ -281,6 +283,7 @@ void syncWidgetGeometry(WindowRecord& w) {
     if (!w.widget) return;
     LayerChange guard(w.widget);
     w.widget->setGeometry(widgetGeometry(w));
+    if (w.screenBar) markAsTopDock(w.widget); // the reserved strip follows its height
     w.widget->update();
 }
 
@@ -398,6 +401,15 @@ bool makeScreenBar(HWND hwnd) {
     w->screenBar = true;
     updateWidgetFlags(*w);
     syncWidgetGeometry(*w);
+    // A window manager reads the window type when the window is mapped: the strip is mapped
+    // again as a dock.
+    if (w->widget) {
+        LayerChange guard(w->widget);
+        const bool visible = w->widget->isVisible();
+        if (visible) w->widget->hide();
+        markAsTopDock(w->widget);
+        if (visible) w->widget->show();
+    }
     markNonClientDirty(*w);
     return true;
 }

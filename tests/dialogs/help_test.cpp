@@ -1,5 +1,9 @@
 // Help: which page a request shows, the help menu's special ids, and that every page's links
 // lead somewhere.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QTextBrowser>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +18,9 @@
 #include "platform/kernel/codepage.h"
 #include "platform/user/help_window.h"
 #include "platform/user/menu.h"
+#include "platform/user/messages.h"
 #include "platform/user/resources.h"
+#include "platform/user/vkeys.h"
 #include "platform/user/window.h"
 #include "ui/button_bar.h"
 
@@ -59,6 +65,43 @@ TEST_F(Help, HelpMenuCommands) {
     EXPECT_EQ(harness::helpCalls()[1].file, "WINHELP.HLP");
     EXPECT_EQ(harness::helpCalls()[1].command, HELP_HELPONHELP);
     EXPECT_EQ(harness::helpCalls()[2].command, HELP_QUIT);
+}
+
+QWidget* shownHelpWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QTextBrowser*>(w) && w->isVisible()) return w;
+    return nullptr;
+}
+
+// Closed with the desktop's close button, the help window opens again on the next request.
+TEST_F(Help, HelpOpensAgainAfterItsWindowWasClosed) {
+    ShowHelp(111);
+    QWidget* w = shownHelpWindow();
+    ASSERT_NE(w, nullptr);
+    QCloseEvent close;
+    QCoreApplication::sendEvent(w, &close);
+    w->hide();
+    harness::runUntilIdle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(platform::shownHelpPage().empty());
+    ShowHelp(help_command::kHelpOnHelp);
+    EXPECT_EQ(name(platform::shownHelpPage()), "hilfe.html");
+    ASSERT_NE(shownHelpWindow(), nullptr);
+}
+
+// F1 released while the help window has the focus is released for the program too: later
+// commands do not open help any more.
+TEST_F(Help, F1ReleasedInTheHelpWindowIsReleased) {
+    ShowHelp(111);
+    QWidget* w = shownHelpWindow();
+    ASSERT_NE(w, nullptr);
+    harness::keyDown(VK_F1);
+    harness::runUntilIdle();
+    ASSERT_TRUE(GetAsyncKeyState(VK_F1) & 0x8000);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+    harness::runUntilIdle();
+    EXPECT_FALSE(GetAsyncKeyState(VK_F1) & 0x8000);
 }
 
 TEST_F(Help, EveryLinkOfEveryPageLeadsToAPage) {

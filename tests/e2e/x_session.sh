@@ -2,13 +2,13 @@
 # folder) and `suppressions` (the leak suppressions file, may be empty):
 #   require_tools TOOL...     exits 77 (skipped) when one is missing
 #   start_x_session SCREEN    Xvfb at a free display with openbox and a German keyboard
-# and the helpers fail, wait_until, window_named, window_matching, dialog_named, pixel,
-# pixel_is, pixel_not, file_holds and drag.
+# and the helpers fail, wait_until, wait_for_rest, step, wait_active, window_named,
+# window_matching, dialog_named, pixel, pixel_is, pixel_not, file_holds and drag.
 #
 # The scripts never wait for a fixed time: after each action they wait, with a generous
-# deadline, for what the action must bring about (a window, a title, a pixel, a file), so
-# that a busy machine only makes them slower. Short pauses between the events of one gesture
-# (a drag, a double click) pace the input; they wait for nothing.
+# deadline, for what the action must bring about (a window, a title, a pixel, a file, the
+# screen at rest), so that a busy machine only makes them slower. Short pauses between the
+# events of one gesture (a drag, a double click) pace the input; they wait for nothing.
 
 pids=()
 cleanup() {
@@ -23,9 +23,17 @@ fail() {
     exit 1
 }
 
-# Runs the command until it succeeds; false after $E2E_DEADLINE seconds (default 60).
+# Runs the command (or, given one text, that shell text) until it succeeds; false after
+# $E2E_DEADLINE seconds (default 60).
 wait_until() {
     local end=$((SECONDS + ${E2E_DEADLINE:-60}))
+    if (($# == 1)); then
+        until eval "$1" >/dev/null 2>&1; do
+            ((SECONDS < end)) || return 1
+            sleep 0.2
+        done
+        return 0
+    fi
     until "$@"; do
         ((SECONDS < end)) || return 1
         sleep 0.2
@@ -43,7 +51,7 @@ require_tools() {
 }
 
 start_x_session() {
-    local screen=$1 number
+    local screen=$1 attempt
     require_tools Xvfb openbox xdotool setxkbmap xprop
     rm -rf "$work"
     mkdir -p "$work/config"
@@ -51,16 +59,33 @@ start_x_session() {
     export QT_QPA_PLATFORM=xcb
     unset WAYLAND_DISPLAY
     export LSAN_OPTIONS="suppressions=$suppressions:${LSAN_OPTIONS:-}"
+    # Servers started at the same moment elsewhere may race for a display number: a session
+    # that does not come up is started again on another one.
+    for attempt in 1 2 3; do
+        try_x_session "$screen" && return 0
+        cleanup
+        pids=()
+    done
+    fail "no X session with a window manager came up"
+}
+
+try_x_session() {
+    local screen=$1 number server
+    : >"$work/display"
     # A free display: the server writes the number it took.
     Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    pids+=($!)
-    wait_until test -s "$work/display"
+    server=$!
+    pids+=($server)
+    E2E_DEADLINE=10 wait_until test -s "$work/display"
     number=$(head -n1 "$work/display")
-    [[ -n "$number" ]] || fail "Xvfb did not start"
+    [[ -n "$number" ]] || return 1
     export DISPLAY=":$number"
+    # The server takes connections a moment after it has told its number.
+    wait_until "xprop -root _NET_ACTIVE_WINDOW || xdpyinfo" || return 1
+    kill -0 "$server" 2>/dev/null || return 1
     openbox >"$work/openbox.log" 2>&1 &
     pids+=($!)
-    wait_until window_manager_running || fail "openbox did not start"
+    E2E_DEADLINE=20 wait_until window_manager_running || return 1
     setxkbmap de || fail "setxkbmap de"
     wait_until german_keyboard || fail "the German keyboard is not set"
 }
@@ -71,6 +96,43 @@ window_manager_running() {
 }
 german_keyboard() {
     setxkbmap -query 2>/dev/null | grep -q "^layout: *de"
+}
+
+# Waits until the screen has stopped changing (two screenshots in a row alike): the program
+# has taken the input before and painted what follows from it. The last screenshot is left
+# in $work/rest.png.
+wait_for_rest() {
+    local previous="" now end=$((SECONDS + ${E2E_DEADLINE:-60}))
+    while ((SECONDS < end)); do
+        xdotool sync 2>/dev/null
+        import -window root "$work/rest.png" 2>/dev/null
+        now=$(md5sum <"$work/rest.png")
+        [[ "$now" == "$previous" ]] && return 0
+        previous=$now
+    done
+    return 1
+}
+
+# Runs the command (an input), then waits until the screen has changed from what it showed
+# before (for at most 3 seconds: some input changes nothing) and has come to rest.
+step() {
+    import -window root "$work/before.png" 2>/dev/null
+    local before now
+    before=$(md5sum <"$work/before.png")
+    "$@"
+    for _ in $(seq 1 15); do
+        xdotool sync 2>/dev/null
+        import -window root "$work/rest.png" 2>/dev/null
+        now=$(md5sum <"$work/rest.png")
+        [[ "$now" != "$before" ]] && break
+    done
+    wait_for_rest
+}
+
+# Waits until the window is the active one.
+wait_active() {
+    wait_until test "$(xdotool getactivewindow 2>/dev/null)" = "$1"
+}
 }
 
 # Waits until a window with exactly this title is mapped; prints its id.

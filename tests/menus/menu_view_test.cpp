@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QWidget>
 #include <vector>
 
@@ -28,6 +29,8 @@ LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_INITMENUPOPUP:
     case WM_COMMAND:
     case WM_SIZE:
+    case WM_KEYDOWN:
+    case WM_CHAR:
         seen.push_back({hwnd, msg, wParam, 0});
         return 0;
     case WM_MENUSELECT:
@@ -161,6 +164,35 @@ TEST_F(MenuView, TheMnemonicOpensThePopupAfterTheInitMessages) {
     EXPECT_EQ(platform::openMenuBarPopup(second), 0);
     // A letter no title has opens nothing.
     EXPECT_FALSE(platform::openMenuByMnemonic(first, 'q'));
+}
+
+// A key pressed while a menu is open belongs to the menu: a letter that matches no item beeps
+// and never reaches the window behind as a key or a character.
+TEST_F(MenuView, AKeyWhileTheMenuIsOpenNeverReachesTheWindow) {
+    SetMenu(first, menu);
+    SetActiveWindow(first);
+    harness::runUntilIdle();
+    SendMessage(first, WM_SYSCHAR, 'd', LPARAM(1) << 29);
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    seen.clear();
+    const size_t beepsBefore = harness::beeps().size();
+    for (int type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent key(static_cast<QEvent::Type>(type), Qt::Key_Q, Qt::NoModifier, "q");
+        QCoreApplication::sendEvent(popup, &key);
+    }
+    harness::runUntilIdle();
+    EXPECT_FALSE(saw(first, WM_KEYDOWN, 'Q'));
+    EXPECT_FALSE(saw(first, WM_CHAR, 'q'));
+    EXPECT_GT(harness::beeps().size(), beepsBefore);
+    EXPECT_EQ(QApplication::activePopupWidget(), popup) << "the menu stays open";
+    popup->close();
+    harness::runUntilIdle();
+    // With the menu closed the same key is typed again.
+    seen.clear();
+    harness::qtKeyEvent(first, QEvent::KeyPress, Qt::Key_Q, 0, "q");
+    harness::runUntilIdle();
+    EXPECT_TRUE(saw(first, WM_CHAR, 'q'));
 }
 
 TEST_F(MenuView, APopupAtAPointPostsTheChosenCommandToItsOwner) {

@@ -370,3 +370,17 @@ TEST_F(Pages, EachPageKeepsItsOwnTextOfAMasterBox) {
 }
 
 } // namespace
+
+// Assigning a master page is one undo step: undo takes the link away, a second undo brings it
+// back.
+TEST_F(Pages, AMasterAssignmentIsUndone) {
+    ASSERT_TRUE(open());
+    makePageWithMark(-1, 0);
+    command(pagecmd::kGoTo, 3);
+    command(pagecmd::kMasterLink, -1);
+    ASSERT_TRUE(PageLinksMaster(-1));
+    command(200);
+    EXPECT_FALSE(PageLinksMaster(-1));
+    command(200);
+    EXPECT_TRUE(PageLinksMaster(-1));
+}

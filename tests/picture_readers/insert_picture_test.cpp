@@ -63,7 +63,12 @@ TEST_F(InsertPicture, APictureBecomesABitmapObjectOfTheDefaultSize) {
     ASSERT_GE(request.filters.size(), 2u);
     EXPECT_EQ(request.filters[0].name, "Bilder");
     EXPECT_EQ(request.filters[0].pattern,
-              "*.tif;*.bmp;*.rle;*.dib;*.pcx;*.gif;*.tga;*.iff;*.png;*.jpg;*.jpeg;*.webp;");
+              "*.tif;*.tiff;*.bmp;*.rle;*.dib;*.pcx;*.gif;*.tga;*.iff;*.png;*.jpg;*.jpeg;*.webp;");
+    // The reader takes ".tiff" as well, and any file can be tried.
+    EXPECT_EQ(request.filters[1].name, "TIF");
+    EXPECT_EQ(request.filters[1].pattern, "*.tif;*.tiff");
+    EXPECT_EQ(request.filters.back().name, "Alle Dateien");
+    EXPECT_EQ(platform::dialogs::qtFilter(request.filters.back()), "Alle Dateien (*)");
     ASSERT_EQ(objects(), before + 1);
     const BYTE* record = lastObject();
     EXPECT_EQ(obj::type(record), 409);

@@ -2,6 +2,8 @@
 // does to the document's page geometry and to the view.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <functional>
 #include <string>
 
@@ -224,6 +226,44 @@ TEST_F(PageSetup, MarginsLeavingNoTypeAreaAreRefused) {
         LeavesTypeArea(Doc(), PageSetupValues{.widthMm = 210, .leftMm = 105, .rightMm = 105}));
     EXPECT_TRUE(
         LeavesTypeArea(Doc(), PageSetupValues{.widthMm = 210, .leftMm = 105, .rightMm = 104}));
+}
+
+} // namespace
+
+namespace {
+
+// A number field holding no number or one out of its range is named in a message; the dialog
+// stays open with the field selected and takes nothing over.
+TEST_F(PageSetup, ABadNumberIsNamedAndTheDialogStaysOpen) {
+    ASSERT_TRUE(open());
+    struct Case {
+        int field;
+        const char* typed;
+        const char* named;
+    } cases[] = {{kLeft, "abc", "\"Links\""},
+                 {kBottom, "99999", "\"Unten\""},
+                 {kFirstPage, "-3", "\"Erste Seite\""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const size_t shown = harness::shownMessageBoxes().size();
+        bool stayed = false, selected = false;
+        run([&](HWND d) {
+            SetDlgItemText(d, c.field, c.typed);
+            harness::answerMessageBox(IDOK);
+            harness::clickDialogItem(d, IDOK);
+            stayed = IsWindow(d) && GetFocus() == GetDlgItem(d, c.field);
+            const LRESULT sel = SendDlgItemMessage(d, c.field, EM_GETSEL, 0, 0);
+            selected = LOWORD(sel) == 0 && HIWORD(sel) == std::strlen(c.typed);
+            harness::clickDialogItem(d, IDCANCEL);
+        });
+        ASSERT_EQ(harness::shownMessageBoxes().size(), shown + 1);
+        EXPECT_NE(harness::shownMessageBoxes().back().text.find(c.named), std::string::npos)
+            << harness::shownMessageBoxes().back().text;
+        EXPECT_TRUE(stayed) << "the dialog stays open with the field in focus";
+        EXPECT_TRUE(selected);
+        EXPECT_EQ(Doc().marginRect.left, 2000) << "nothing was taken over";
+        EXPECT_EQ(Doc().marginRect.bottom, 29700 - 3000);
+    }
 }
 
 } // namespace

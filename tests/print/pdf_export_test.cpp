@@ -285,3 +285,38 @@ TEST_F(PdfExport, PagesChoosesTheRangeAndErrorsEndWithOne) {
 }
 
 } // namespace
+
+namespace {
+
+// A text file is opened for the batch outputs as a window opens it: a text document holding
+// its text. A folder for the pictures is made when it does not exist; a file that cannot be
+// read says so.
+TEST_F(PdfExport, ATextFileIsOutputAsTheTextDocumentItOpensAs) {
+    const std::string text = dir_ + "/Brief.txt";
+    {
+        std::ofstream out(text, std::ios::binary);
+        out << "Sehr geehrte Frau Anna,\r\nhier ist der Brief.\r\nGruss\r\n";
+    }
+    const std::string pngs = dir_ + "/neu/unter";
+    ASSERT_EQ(run({QUILLSET_PROGRAM, "--export-png", pngs, text}), 0) << err;
+    const QImage png(QString::fromStdString(pngs + "/page-001.png"));
+    ASSERT_FALSE(png.isNull()) << "the folder was made and the page written";
+    // The text is there: dark pixels where the first line begins, 25 mm inside the paper.
+    int dark = 0;
+    for (int y = 0; y < png.height() / 4; ++y)
+        for (int x = 0; x < png.width() / 2; ++x)
+            if (qGray(png.pixel(x, y)) < 64) ++dark;
+    EXPECT_GT(dark, 200) << "the page shows the text, not an empty page";
+
+    const std::string pdf = dir_ + "/brief.pdf";
+    ASSERT_EQ(run({QUILLSET_PROGRAM, "--export-pdf", pdf, text}), 0) << err;
+    EXPECT_EQ(contents(pdf).substr(0, 5), "%PDF-");
+
+    const std::string folder = dir_ + "/Ordner.txt";
+    fs::create_directories(folder);
+    EXPECT_EQ(run({QUILLSET_PROGRAM, "--export-pdf", pdf, folder}), 1);
+    EXPECT_NE(err.find("kann nicht gelesen werden"), std::string::npos) << err;
+    EXPECT_EQ(err.find("nichts zu drucken"), std::string::npos) << err;
+}
+
+} // namespace

@@ -57,9 +57,10 @@ TEST(ProgramStrings, TrickyTextsStandExactly) {
         {501, "Textstelle ersetzen mit [%s] ?"},
         {601, "Soll die aktuelle Seite %ld gel\xF6scht werden?\n\r(Der Inhalt der Seite geht "
               "dabei verloren!)"},
-        {700, "Bild einf\xFCgen+Bilder+*.tif;*.bmp;*.rle;*.dib;*.pcx;*.gif;*.tga;*.iff;*.png;*.jpg;"
-              "*.jpeg;*.webp;+TIF+*.tif+BMP+*.bmp+RLE+*.rle+DIB+*.dib+PCX+*.pcx+GIF+*.gif+TGA+*.tga"
-              "+IFF+*.iff+PNG+*.png+JPEG+*.jpg;*.jpeg+WebP+*.webp+"},
+        {700, "Bild einf\xFCgen+Bilder+*.tif;*.tiff;*.bmp;*.rle;*.dib;*.pcx;*.gif;*.tga;*.iff;"
+              "*.png;*.jpg;*.jpeg;*.webp;+TIF+*.tif;*.tiff+BMP+*.bmp+RLE+*.rle+DIB+*.dib+PCX+*.pcx"
+              "+GIF+*.gif+TGA+*.tga+IFF+*.iff+PNG+*.png+JPEG+*.jpg;*.jpeg+WebP+*.webp"
+              "+Alle Dateien+*+"},
         {701, "Dokument \xF6"
               "ffnen+Quill Dokument+*.DTP;*.TXT+Ansi Text+*.*+OEM Text+*.*+"},
         {904, "Gelb"},

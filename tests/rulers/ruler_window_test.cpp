@@ -2,7 +2,12 @@
 // the corner box's popup and zero point, moving a ruler and pulling out guide lines.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include "document/document.h"
+#include "platform/dialogs/file_dialog.h"
 #include "foundation/units.h"
 #include "foundation/blocks.h"
 #include "platform/harness/harness.h"
@@ -11,6 +16,7 @@
 #include "platform/user/messages.h"
 #include "platform/user/window.h"
 #include "shell/document_windows.h"
+#include "shell/shell_state.h"
 #include "shell_fixture.h"
 #include "ui/rulers/rulers.h"
 #include "view/guide_lines.h"
@@ -185,6 +191,74 @@ TEST_F(RulerWindow, MouseMarksFollowThePointerInTheView) {
     EXPECT_EQ(set.markY, 170);
     // The mark is drawn inverted on the face of the ruler.
     EXPECT_NE(harness::clientPixel(set.horzRuler, 220, 4), RGB(192, 192, 192));
+}
+
+} // namespace
+
+namespace {
+
+// A saved document opens with both rulers showing their scale.
+TEST_F(RulerWindow, ASavedDocumentOpensWithTheVerticalScale) {
+    ASSERT_TRUE(open());
+    CreateObject(obj::kRectangle, RECT{1000, 1000, 3000, 3000}, 0, 0);
+    MarkChanged();
+    char folderName[] = "/tmp/quillset-rulers-XXXXXX";
+    ASSERT_NE(mkdtemp(folderName), nullptr);
+    const std::string file = std::string(folderName) + "/Lineal.DTP";
+    platform::dialogs::setFileDialogHook([file](const platform::dialogs::FileDialogRequest&) {
+        return platform::dialogs::FileDialogAnswer{true, file, 1};
+    });
+    SendMessage(view, WM_COMMAND, 103, 0);
+    platform::dialogs::setFileDialogHook(nullptr);
+    runUntilIdle();
+    SelectDocument(view);
+    const HWND saved = Doc().frameWindow;
+    HWND other = openThroughStrip(opencmd::kNewDocument, "");
+    ASSERT_TRUE(other);
+    SendMessage(saved, WM_CLOSE, 0, 0);
+    runUntilIdle();
+    HWND reopened = openThroughStrip(opencmd::kOpenFile, file);
+    ASSERT_TRUE(reopened);
+    runUntilIdle();
+    view = ViewOfFrame(reopened);
+    reread();
+    ASSERT_TRUE(set.vertRuler);
+    EXPECT_TRUE(IsWindowVisible(set.vertRuler));
+    RECT ruler{};
+    GetClientRect(set.vertRuler, &ruler);
+    const auto ticks = RulerTicks(set.tenthY, set.zeroY, ruler.bottom, nullptr);
+    ASSERT_GT(ticks.size(), 10u) << "scale " << set.tenthY << " from " << set.zeroY << " over "
+                                 << ruler.bottom << ", across " << set.tenthX;
+    int black = 0, checked = 0;
+    for (const RulerTick& t : ticks) {
+        if (t.at < 2 || t.at > ruler.bottom - 3) continue;
+        ++checked;
+        if (isBlack(harness::clientPixel(set.vertRuler, 14, t.at))) ++black;
+    }
+    EXPECT_GT(checked, 5);
+    EXPECT_EQ(black, checked) << "every tick of the vertical scale is drawn";
+    std::filesystem::remove_all(folderName);
+}
+
+} // namespace
+
+namespace {
+
+// Going to another page from a scrolled view puts the zero point where the new page's origin
+// is shown.
+TEST_F(RulerWindow, APageChangeFromAScrolledViewMovesTheZeroPoint) {
+    ASSERT_TRUE(open());
+    for (int i = 0; i < 8; ++i)
+        SendMessage(view, WM_COMMAND, 12007, 0); // Page Down with nothing selected
+    runUntilIdle();
+    reread();
+    ASSERT_GT(Doc().scrollY, 0) << "the view is scrolled";
+    SendMessage(view, WM_COMMAND, 1301, 0); // the next page
+    runUntilIdle();
+    reread();
+    const RECT origin = DocRectToView(RECT{0, 0, 0, 0});
+    EXPECT_EQ(set.zeroY, origin.top + kRulerOffset) << "scrolled to " << Doc().scrollY;
+    EXPECT_EQ(set.zeroX, origin.left + kRulerOffset);
 }
 
 } // namespace

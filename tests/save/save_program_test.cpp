@@ -106,7 +106,7 @@ TEST_F(SaveProgramTest, SaveAsWritesTheDocumentAndOpeningItShowsItsPage) {
     DocumentOfWindow(frame);
     EXPECT_STREQ(Doc().path.data(), file.c_str());
     EXPECT_FALSE(Doc().docFlags & doc::kChanged);
-    EXPECT_NE(windowTitle(frame).find("Brief.dtp"), std::string::npos) << windowTitle(frame);
+    EXPECT_NE(windowTitle(frame).find("Brief.DTP"), std::string::npos) << windowTitle(frame);
 
     // Saving again without changes keeps the bytes; opening the file shows the rectangle.
     const std::string first = contents(file);
@@ -338,6 +338,53 @@ TEST_F(SaveProgramTest, ADamagedPageIsRefusedAloneWithAMessage) {
     ASSERT_TRUE(ReadPageIndex(file, after));
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(sectionBytes(contents(file), after[0]), sectionBytes(bytesNow, index[0]));
+}
+
+} // namespace
+
+namespace {
+
+// The frame's left, top, width and height from the information block of the file.
+std::vector<int> storedPlacement(const std::string& file) {
+    const std::string bytesOf = contents(file);
+    std::vector<int> out;
+    if (bytesOf.size() < 169) return out;
+    const auto* info = reinterpret_cast<const BYTE*>(bytesOf.data()) + bytesOf.size() - 169;
+    for (int i = 0; i < 4; ++i)
+        out.push_back(bytes::getI16(info + 2 * i));
+    return out;
+}
+
+// A document opens where its window was when it was saved; an iconic window lets the system
+// choose next time.
+TEST_F(SaveProgramTest, TheWindowsPlaceIsSavedAndTheDocumentOpensThere) {
+    ASSERT_TRUE(startProgram());
+    HWND frame = openThroughStrip(opencmd::kNewDocument, "");
+    ASSERT_TRUE(frame);
+    SetWindowPos(frame, 0, 100, 120, 600, 400, SWP_NOZORDER);
+    runUntilIdle();
+    drawRectangle(frame, RECT{1000, 2000, 5000, 6000});
+    answerSaveDialog(folder() + "/Platz");
+    ASSERT_EQ(command(frame, savecmd::kSaveAs), 1);
+    const std::string file = folder() + "/Platz.DTP";
+    EXPECT_EQ(storedPlacement(file), (std::vector<int>{100, 120, 600, 400}));
+    SendMessage(frame, WM_CLOSE, 0, 0);
+    runUntilIdle();
+
+    HWND reopened = openThroughStrip(opencmd::kOpenFile, file);
+    ASSERT_TRUE(reopened);
+    RECT r{};
+    GetWindowRect(reopened, &r);
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.top, 120);
+    EXPECT_EQ(r.right - r.left, 600);
+    EXPECT_EQ(r.bottom - r.top, 400);
+    // Closed while iconic, unchanged: the block says "let the system choose".
+    ShowWindow(reopened, SW_MINIMIZE);
+    runUntilIdle();
+    SendMessage(reopened, WM_CLOSE, 0, 0);
+    runUntilIdle();
+    EXPECT_EQ(storedPlacement(file), (std::vector<int>{-32768, -32768, -32768, -32768}));
 }
 
 } // namespace

@@ -9,9 +9,11 @@
 #include "platform/harness/harness.h"
 #include "platform/kernel/bytes.h"
 #include "platform/user/menu.h"
+#include "platform/user/messages.h"
 #include "platform/user/vkeys.h"
 #include "selection_fixture.h"
 #include "view/handles.h"
+#include "shell/startup.h"
 #include "view/selection.h"
 
 namespace {
@@ -269,3 +271,76 @@ TEST_F(Editing, RotateToolTurnsInWholeDegreesOrEighthsWithShift) {
 }
 
 } // namespace
+
+// Each drawn record is its own undo step: draw, duplicate, draw again, and one undo takes back
+// only the last drawing; a second undo brings it back.
+TEST_F(Editing, EachDrawingIsItsOwnUndoStep) {
+    command(3005, kBoxType);
+    drag(at(2000, 2000), at(4000, 3000));
+    ASSERT_EQ(ChainCount(Doc().currentPage.objects), 1);
+    command(212); // duplicate
+    ASSERT_EQ(ChainCount(Doc().currentPage.objects), 2);
+    command(3005, kBoxType);
+    drag(at(6000, 6000), at(9000, 8000));
+    ASSERT_EQ(ChainCount(Doc().currentPage.objects), 3);
+    command(200);
+    EXPECT_EQ(ChainCount(Doc().currentPage.objects), 2) << "only the last drawing is taken back";
+    for (BYTE* r = ChainFirst(Doc().currentPage.objects); r; r = ChainNext(r))
+        EXPECT_EQ(obj::bounds(r).right - obj::bounds(r).left, 2000) << "the first box and its copy";
+    command(200);
+    EXPECT_EQ(ChainCount(Doc().currentPage.objects), 3);
+}
+
+// A handle drag is undone on its own, not together with the drawing before it.
+TEST_F(Editing, HandleDragIsItsOwnUndoStep) {
+    command(3005, kBoxType);
+    drag(at(2000, 2000), at(4000, 3000));
+    const LONG knob = add({5000, 4000, 9000, 8000}, kSelectedFramed, kKnobType);
+    const POINT centre = centreOf(knob);
+    drag(centre, POINT{centre.x + 20, centre.y});
+    ASSERT_EQ(KnobDrags(), std::vector<int>{1});
+    ASSERT_EQ(obj::color(record(knob)), kKnobDraggedColour);
+    command(200);
+    ASSERT_NE(record(knob), nullptr);
+    EXPECT_NE(obj::color(record(knob)), kKnobDraggedColour) << "the drag is taken back";
+    EXPECT_EQ(ChainCount(Doc().currentPage.objects), 2) << "the drawn box stays";
+    command(200);
+    EXPECT_EQ(obj::color(record(knob)), kKnobDraggedColour);
+}
+
+// With nothing selected the cursor keys scroll the view: the arrows by a line, the page keys by
+// a page, Home back to the top.
+TEST_F(Editing, CursorKeysScrollTheViewWhenNothingIsSelected) {
+    setZoom(1200); // the page is far larger than the view
+    ASSERT_TRUE(selectedIds().empty());
+    // Through the program's own loop, which translates the keys by its accelerators.
+    auto press = [this](WORD vk) {
+        harness::typeKey(vk);
+        harness::setIdleHandler([] {
+            PostQuitMessage(0);
+            return true;
+        });
+        RunMessageLoop();
+        harness::setIdleHandler(nullptr);
+        SelectDocument(view);
+    };
+    ASSERT_EQ(Doc().scrollY, 0);
+    press(VK_DOWN);
+    const LONG line = Doc().scrollY;
+    EXPECT_GT(line, 0);
+    press(VK_NEXT);
+    const LONG page = Doc().scrollY - line;
+    EXPECT_GT(page, line) << "a page is more than a line";
+    press(VK_UP);
+    EXPECT_EQ(Doc().scrollY, page) << "a line down, a page down, a line up";
+    press(VK_HOME);
+    EXPECT_EQ(Doc().scrollY, 0);
+    press(VK_RIGHT);
+    EXPECT_GT(Doc().scrollX, 0);
+    // A selected record is moved instead, and the view stays.
+    const LONG id = add({2000, 2000, 4000, 4000}, obj::kSelected | obj::kFrameHandles);
+    const LONG x = Doc().scrollX;
+    press(VK_RIGHT);
+    EXPECT_EQ(Doc().scrollX, x);
+    EXPECT_GT(bounds(id).left, 2000);
+}

@@ -67,6 +67,8 @@ LONG knobMessage(BYTE* r, WORD message, WORD arg, void* data) {
     }
     if (message == objmsg::EditHandle) {
         KnobDrags().push_back(arg);
+        // A handle drag changes the record, as corner radii and pie angles do.
+        obj::setColor(r, kKnobDraggedColour);
         return 0;
     }
     if (message == objmsg::GetLabel) {

@@ -19,6 +19,8 @@ constexpr std::int16_t kKnobType = 422;
 // The handle numbers the knob was asked to drag, and the arguments of its double clicks.
 std::vector<int>& KnobDrags();
 std::vector<int>& KnobDoubleClicks();
+// The colour a knob takes when its handle is dragged.
+constexpr COLORREF kKnobDraggedColour = 0x00123456;
 // The knob's label popup offers one command (in submenu 1); the commands it received.
 constexpr UINT kKnobCommand = 5;
 std::vector<UINT>& KnobCommands();

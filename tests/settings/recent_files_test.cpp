@@ -95,20 +95,21 @@ TEST_F(RecentFilesTest, SavedOldestFirstAndLoadedBackInTheSameOrder) {
     EXPECT_EQ(ReadSettingString(setting::kLast, "5", "none"), "none");
 }
 
+// Case names different files, so the list keeps the path's own case.
 TEST_F(RecentFilesTest, DisplayFormIsOnlyTheMenuText) {
     struct Case {
         const char* path;
         const char* shown;
     } cases[] = {
-        {"/home/anna/BRIEFE/Brief.DTP", "/Home/Anna/Briefe/Brief.dtp"},
-        {"relative/x.dtp", "relative/X.dtp"},
-        {"/a/Mann & Frau.dtp", "/A/Mann & frau.dtp"},
-        {"/a/\xC3\x84RGER.dtp", "/A/\xC3\x84rger.dtp"}, // UTF-8 bytes are left alone
+        {"/home/anna/BRIEFE/Brief.DTP", "/home/anna/BRIEFE/Brief.DTP"},
+        {"relative/x.dtp", "relative/x.dtp"},
+        {"/a/Mann & Frau.dtp", "/a/Mann & Frau.dtp"},
+        {"/a/\xC3\x84RGER.dtp", "/a/\xC3\x84RGER.dtp"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RecentFiles::displayForm(c.path), c.shown) << c.path;
-    EXPECT_EQ(RecentFiles::menuText("/a/Mann & Frau.dtp"), "/A/Mann && frau.dtp");
-    EXPECT_EQ(RecentFiles::menuText("/a/\xC3\x84RGER.dtp"), "/A/\xC4rger.dtp");
+    EXPECT_EQ(RecentFiles::menuText("/a/Mann & Frau.dtp"), "/a/Mann && Frau.dtp");
+    EXPECT_EQ(RecentFiles::menuText("/a/\xC3\x84RGER.dtp"), "/a/\xC4RGER.dtp");
     RecentFiles list;
     list.add("/home/anna/BRIEFE/Brief.DTP");
     EXPECT_EQ(list.entries().front().path, "/home/anna/BRIEFE/Brief.DTP");
@@ -131,7 +132,7 @@ TEST_F(RecentFilesTest, MenuShowsTheEntriesFromPositionFour) {
     EXPECT_EQ(GetMenuItemID(popup, 6), 1940u);
     char text[64] = {};
     GetMenuString(popup, 4, text, sizeof text, MF_BYPOSITION);
-    EXPECT_STREQ(text, "/Tmp/Zwei.dtp");
+    EXPECT_STREQ(text, "/tmp/zwei.dtp");
     DestroyMenu(popup);
     harness::reset();
 }

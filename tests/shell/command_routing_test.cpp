@@ -14,6 +14,7 @@
 #include "platform/user/menu.h"
 #include "platform/user/messages.h"
 #include "platform/user/vkeys.h"
+#include "platform/user/win_ini.h"
 #include "platform/user/window.h"
 #include "shell/command_router.h"
 #include "shell/document_windows.h"
@@ -442,6 +443,63 @@ TEST_F(RouterTest, AltLetterInTheLoopOpensThatMenuOfTheActiveFrame) {
         EXPECT_EQ(platform::openMenuBarPopup(frame), GetSubMenu(menu, c.popup)) << c.text;
         if (QWidget* open = QApplication::activePopupWidget()) open->close();
     }
+}
+
+} // namespace
+
+namespace {
+
+// "Über &Quill ..." is offered and shows the information window, which a click closes; the
+// file association is written again.
+TEST_F(RouterTest, AboutShowsTheInformationWindowUntilItIsClicked) {
+    HMENU menu = GetMenu(frame);
+    SendMessage(frame, WM_INITMENU, menu, 0);
+    EXPECT_FALSE(GetMenuState(menu, 804, MF_BYCOMMAND) & MF_GRAYED);
+    WriteProfileString("Extensions", "DTP", "alt");
+    ASSERT_EQ(FindWindow("inf", nullptr), 0);
+    route(804);
+    runUntilIdle();
+    HWND info = FindWindow("inf", nullptr);
+    ASSERT_NE(info, 0);
+    EXPECT_TRUE(IsWindowVisible(info));
+    char association[300] = {};
+    GetProfileString("Extensions", "DTP", "", association, sizeof association);
+    EXPECT_NE(std::string(association).find(" ^.DTP"), std::string::npos);
+    EXPECT_TRUE(harness::helpCalls().empty()) << "no help page instead";
+    RECT r{};
+    GetWindowRect(info, &r);
+    harness::click(harness::Button::Left, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    runUntilIdle();
+    EXPECT_EQ(FindWindow("inf", nullptr), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A second click on a dialog's menu item while the dialog is still coming up arrives as a
+// queued command: it opens no second dialog.
+TEST_F(RouterTest, ASecondClickOnASlowDialogsItemOpensItOnce) {
+    int scripts = 0;
+    harness::onDialog("PGDLG", [&](HWND dialog) {
+        ++scripts;
+        // The second click, queued meanwhile, reaches the frame from the dialog's own loop;
+        // then the dialog is cancelled.
+        PostMessage(frame, WM_COMMAND, 111, 0);
+        PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    route(111);
+    runUntilIdle();
+    EXPECT_EQ(scripts, 1);
+    int count = 0;
+    for (const std::string& name : harness::shownDialogs())
+        if (name == "PGDLG") ++count;
+    EXPECT_EQ(count, 1) << "one settings dialog";
+    // With the dialog gone the item works again.
+    harness::onDialog("PGDLG", [](HWND dialog) { harness::clickDialogItem(dialog, IDCANCEL); });
+    route(111);
+    runUntilIdle();
+    EXPECT_EQ(harness::pendingDialogScripts(), 0);
 }
 
 } // namespace

@@ -78,18 +78,18 @@ TEST_F(FileCommands, RecentFilesAreListedInTheWindowMenuAndReopen) {
     HMENU window = GetSubMenu(Shell().mainMenu, mainmenu::kWindowPopup);
     char text[300];
     ASSERT_GT(GetMenuString(window, recent_files::kFirstPosition, text, sizeof text, MF_BYPOSITION), 0);
-    EXPECT_NE(std::string(text).find("B.txt"), std::string::npos) << text << ": newest on top";
+    EXPECT_NE(std::string(text).find("b.txt"), std::string::npos) << text << ": newest on top";
 
     // Close b, then reopen it from the list.
     UINT idOfB = GetMenuItemID(window, recent_files::kFirstPosition);
     for (HWND frame : documentFrames())
-        if (windowTitle(frame).find("B.txt") != std::string::npos) SendMessage(frame, WM_CLOSE, 0, 0);
+        if (windowTitle(frame).find("b.txt") != std::string::npos) SendMessage(frame, WM_CLOSE, 0, 0);
     runUntilIdle();
     ASSERT_EQ(documentFrames().size(), 1u);
-    EXPECT_EQ(windowTitle(documentFrames()[0]).find("B.txt"), std::string::npos);
+    EXPECT_EQ(windowTitle(documentFrames()[0]).find("b.txt"), std::string::npos);
     command(idOfB);
     ASSERT_EQ(documentFrames().size(), 2u);
-    EXPECT_NE(windowTitle(GetActiveWindow()).find("B.txt"), std::string::npos);
+    EXPECT_NE(windowTitle(GetActiveWindow()).find("b.txt"), std::string::npos);
 }
 
 } // namespace

@@ -190,7 +190,7 @@ TEST_F(ShellTest, TitlesShowTheShortenedPath) {
     std::string path = makeFile("Briefe/Privat/ANNA.txt", std::string(50, 'a'));
     ASSERT_TRUE(startProgram(path));
     HWND frame = documentFrames()[0];
-    EXPECT_EQ(windowTitle(frame), "/../Privat/Anna.txt");
+    EXPECT_EQ(windowTitle(frame), "/../Privat/ANNA.txt") << "the path keeps its case";
 }
 
 TEST(OpeningDefaults, NewAndTextDocumentsStartWithTheirDefaults) {

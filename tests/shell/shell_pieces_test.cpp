@@ -19,19 +19,20 @@
 #include "shell/show_message.h"
 #include "shell/window_title.h"
 
-TEST(WindowTitle, PathsAreShortenedAndCapitalisedForTheTitle) {
+// Case names different files, so the title keeps the path's own case.
+TEST(WindowTitle, PathsAreShortenedAndKeepTheirCaseForTheTitle) {
     struct Case {
         const char* path;
         const char* title;
     };
     const Case cases[] = {
-        {"/brief.DTP", "/Brief.dtp"},
-        {"/home/brief.DTP", "/Home/Brief.dtp"},
-        {"/home/anna/brief.dtp", "/../Anna/Brief.dtp"},
-        {"/home/anna/Briefe/2024/JANUAR.TXT", "/../2024/Januar.txt"},
-        {"relativ/PFAD.txt", "relativ/Pfad.txt"},
-        // ANSI letters follow the ANSI case rules: \xC4 is Ä, \xE4 is ä.
-        {"/tmp/\xE4rger/\xC4PFEL.txt", "/../\xC4rger/\xC4pfel.txt"},
+        {"/brief.DTP", "/brief.DTP"},
+        {"/home/brief.DTP", "/home/brief.DTP"},
+        {"/home/anna/brief.dtp", "/../anna/brief.dtp"},
+        {"/daten/briefe/Flyer.dtp", "/../briefe/Flyer.dtp"},
+        {"/home/anna/Briefe/2024/JANUAR.TXT", "/../2024/JANUAR.TXT"},
+        {"relativ/PFAD.txt", "relativ/PFAD.txt"},
+        {"/tmp/\xE4rger/\xC4PFEL.txt", "/../\xE4rger/\xC4PFEL.txt"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ShortenPathForTitle(c.path), c.title) << c.path;

@@ -49,13 +49,20 @@ wait_until near_x "$target_frame" 600 || fail "the second window did not move"
 xdotool windowactivate --sync "$source_frame" 2>/dev/null
 wait_until focused "$source_frame" || fail "the first window has no keyboard focus"
 
-# "zwei" on the first line of the first window, its view below the menu bar.
-xdotool mousemove 50 60 click --repeat 2 --delay 60 1
+# "zwei" on the first line of the first window, its view below the caption strip and the menu
+# bar; the places are taken from where the window manager put the windows.
+eval "$(xdotool getwindowgeometry --shell "$source_frame")"
+sx=$((X + 50))
+sy=$((Y + 40))
+eval "$(xdotool getwindowgeometry --shell "$target_frame")"
+tx=$((X + 100))
+ty=$((Y + 40))
+xdotool mousemove "$sx" "$sy" click --repeat 2 --delay 60 1
 import -window root "$work/selected.png"
 # Pressed inside the selection and dropped right of the second window's text, after the
 # double-click time, so that the press starts a drag and not a third click.
 sleep 0.6
-drag 51 60 700 80
+drag $((sx + 1)) "$sy" "$tx" "$ty"
 wait_until focused "$target_frame" || fail "the drop did not activate the second window"
 import -window root "$work/dropped.png"
 

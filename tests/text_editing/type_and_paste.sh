@@ -31,9 +31,10 @@ xdotool key --delay 80 ctrl+End
 xdotool type --delay 80 "$sentence"
 import -window root "$work/typed.png"
 
-# "München" on the second line: a new frame opens at the top left of the screen below the
-# strip, its view below the menu bar, the lines about 15 pixels apart at 100 %.
-xdotool mousemove 120 74 click --repeat 2 --delay 60 1
+# "München" on the second line: the view lies below the frame's caption strip and menu bar,
+# the lines about 15 pixels apart at 100 %.
+eval "$(xdotool getwindowgeometry --shell "$frame")"
+xdotool mousemove $((X + 120)) $((Y + 54)) click --repeat 2 --delay 60 1
 import -window root "$work/selected.png"
 xdotool key ctrl+Insert
 xdotool key ctrl+End shift+Insert

@@ -97,15 +97,23 @@ TEST_F(FontDialogTest, AnUnusableSizeKeepsTheDialogOpen) {
     CHOOSEFONT cf;
     cf.lpLogFont = &lf;
     harness::onDialog(kFontDialog, [](HWND d) {
-        SetDlgItemText(d, fontdlg::kSize, "groß");
-        harness::clickDialogItem(d, IDOK);
-        EXPECT_TRUE(IsWindow(d)) << "still open";
+        for (const char* bad : {"groß", "99999"}) {
+            SetDlgItemText(d, fontdlg::kSize, bad);
+            harness::answerMessageBox(IDOK);
+            harness::clickDialogItem(d, IDOK);
+            EXPECT_TRUE(IsWindow(d)) << "still open after " << bad;
+            EXPECT_EQ(GetFocus(), GetDlgItem(d, fontdlg::kSize)) << "the size field is chosen";
+        }
         SetDlgItemText(d, fontdlg::kSize, "9");
         harness::clickDialogItem(d, IDOK);
     });
     ASSERT_TRUE(ChooseFont(&cf));
     EXPECT_EQ(cf.iPointSize, 90);
-    EXPECT_FALSE(harness::beeps().empty());
+    // Each bad size was answered with a message naming the field's range.
+    const auto& boxes = harness::shownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& box : boxes)
+        EXPECT_NE(box.text.find("1 bis 999"), std::string::npos) << box.text;
 }
 
 // The text format's own dialog adds "als Default-Font nutzen"; checked, the size comes back

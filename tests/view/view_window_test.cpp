@@ -326,7 +326,9 @@ TEST_F(ViewWindow, ExportPngWritesThePagesWithoutADisplay) {
     EXPECT_FALSE(std::filesystem::exists(configFolder() + "/quillset.ini"));
     EXPECT_EQ(runProgram("--export-png '" + out + "' --zoom 900", configFolder()), 1);
     EXPECT_EQ(runProgram("--export-png '" + out + "' --page 2", configFolder()), 1);
-    EXPECT_EQ(runProgram("--export-png '" + folder() + "/missing'", configFolder()), 1);
+    // A folder that is not there yet is made.
+    EXPECT_EQ(runProgram("--export-png '" + folder() + "/missing/below'", configFolder()), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder() + "/missing/below/page-001.png"));
     EXPECT_EQ(runProgram("--export-png '" + out + "' '" + folder() + "/none.dtp'", configFolder()),
               1);
     EXPECT_EQ(runProgram("--page 1", configFolder()), 2);
