@@ -243,7 +243,6 @@ bool OpenDocumentForBatch(const std::string& path) {
     std::fprintf(stderr, "quillset: %s\n", error.c_str());
     return false;
 }
-}
 
 bool SaveDocument() {
     HWND view = Doc().viewWindow;

@@ -155,9 +155,24 @@ void WindowWidget::mouseMoveEvent(QMouseEvent* e) {
     deliverMouse(hwnd_, e, input::MouseAction::Move);
 }
 
-#include <algorithm>
+void WindowWidget::wheelEvent(QWheelEvent* e) {
+    const QPoint g = e->globalPosition().toPoint();
+    const auto mods = e->modifiers();
+    input::syncModifiers(mods & Qt::ShiftModifier, mods & Qt::ControlModifier,
+                         mods & Qt::AltModifier);
+    const QPoint turn = e->angleDelta();
+    if (turn.y() != 0) input::wheel(hwnd_, POINT{g.x(), g.y()}, turn.y(), false);
+    if (turn.x() != 0) input::wheel(hwnd_, POINT{g.x(), g.y()}, -turn.x(), true);
+    e->accept();
+}
 
-#include <QApplication>
+namespace {
+// While a menu is open every key belongs to it. Qt hands a key the menu does not take on to the
+// menu bar and from there to the window behind; there it must not be typed into the document.
+bool menuOpen() {
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr;
+}
+} // namespace
 
 void WindowWidget::keyPressEvent(QKeyEvent* e) {
     e->accept();
