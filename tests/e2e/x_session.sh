@@ -130,9 +130,11 @@ step() {
 }
 
 # Waits until the window is the active one.
-wait_active() {
-    wait_until test "$(xdotool getactivewindow 2>/dev/null)" = "$1"
+is_active() {
+    [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]]
 }
+wait_active() {
+    wait_until is_active "$1"
 }
 
 # Waits until a window with exactly this title is mapped; prints its id.

@@ -79,7 +79,8 @@ key ctrl+Insert
 key alt+d
 key p
 second=$(window_named "Quillset - \\(Ohne Namen\\) 2") || fail "no second document"
-wait_until test "$(xdotool getwindowfocus 2>/dev/null)" = "$second" || fail "the second document has no focus"
+has_focus() { [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$1" ]]; }
+wait_until has_focus "$second" || fail "the second document has no focus"
 eval "$(xdotool getwindowgeometry --shell "$second")"
 area="${WIDTH}x$((HEIGHT - 60))+${X}+$((Y + 60))"
 # The empty page, once it is painted (the view's page frame is black).

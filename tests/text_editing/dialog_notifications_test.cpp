@@ -56,7 +56,11 @@ const DialogCase kCases[] = {
     {"go to page", "GOTOPAGE", 1306, 111, "4", 0, [](DialogNotifications&) {},
      [] { return Doc().currentPage.number == 4; }},
     {"go to line", "GOTOZEILE", 409, 118, "3", 0,
-     [](DialogNotifications& t) { t.command(400); },
+     [](DialogNotifications& t) {
+         // The text tool (3005 with tool 400), so that the click edits the box.
+         SendMessage(t.view(), WM_COMMAND, 3005, 400);
+         SelectDocument(t.view());
+     },
      [] {
          LONG anchor = 0, end = 0;
          for (BYTE* r = ChainFirst(Doc().currentPage.objects); r; r = ChainNext(r))
