@@ -116,6 +116,10 @@ with_menu() {
 without_menu() { act xdotool type --delay 80 "abc"; }
 typed_box $((top + 200)) with_menu
 typed_box $((top + 300)) without_menu
+# A press beside the boxes with the selection tool ends the editing, so that no caret (which
+# blinks) stands in either box when they are compared.
+tool 0 0
+click_at $((left + 450)) $((top + 450))
 import -window root "$work/typed.png"
 convert "$work/typed.png" -crop 290x50+$((left + 5))+$((top + 205)) +repage "$work/with_menu.png"
 convert "$work/typed.png" -crop 290x50+$((left + 5))+$((top + 305)) +repage "$work/without_menu.png"
