@@ -146,8 +146,9 @@ LONG OutlineExtent(const std::vector<PointF>& outline, bool closed, OutlineBand&
         band.right = 0;
         return 1;
     }
-    band.left = static_cast<LONG>(std::floor(left));
-    band.right = static_cast<LONG>(std::ceil(right));
+    // Rounded outwards for a line to clear, inwards for one to stay inside.
+    band.left = static_cast<LONG>(band.inside ? std::ceil(left) : std::floor(left));
+    band.right = static_cast<LONG>(band.inside ? std::floor(right) : std::ceil(right));
     return 1;
 }
 
