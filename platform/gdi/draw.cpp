@@ -328,6 +328,34 @@ void recordPolygons(Drawing& d, const Pen& pen, const std::vector<POINT>& image,
     recordPath(d, std::move(path), qpen, qbrush);
 }
 
+double screenAngle(double dx, double dy) {
+    return std::atan2(-dy, dx); // counter-clockwise as seen, y growing downwards
+}
+
+double ccwFrom(double from, double to) {
+    double d = std::fmod(to - from, 2 * std::numbers::pi);
+    return d < 0 ? d + 2 * std::numbers::pi : d;
+}
+
+// A styled pen's dashes run round a figure's one-pixel outline counter-clockwise, starting in
+// the direction `from` (radians as seen on the screen) from the centre: the pixels are taken in
+// the order of their direction, and the pattern carries on from `step`.
+void strokeOutline(Stroke& out, const PixelSet& outline, QPointF centre, double from,
+                   const Pen& pen, int* step) {
+    std::vector<std::pair<double, QPoint>> pixels;
+    for (const Band& band : outline.bands)
+        for (int y = band.top; y < band.bottom; ++y)
+            for (const Span& span : band.spans)
+                for (int x = span.left; x < span.right; ++x)
+                    pixels.emplace_back(
+                        ccwFrom(from, screenAngle(x + 0.5 - centre.x(), y + 0.5 - centre.y())),
+                        QPoint(x, y));
+    std::stable_sort(pixels.begin(), pixels.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : pixels)
+        (dashOn(pen.style, (*step)++) ? out.on : out.gaps).push_back(entry.second);
+}
+
 BOOL closedFigure(HDC hdc, int left, int top, int right, int bottom, ShapeMaker make,
                   const void* extra) {
     Drawing d(hdc);
@@ -349,22 +377,23 @@ BOOL closedFigure(HDC hdc, int left, int top, int right, int bottom, ShapeMaker 
         d.touch(drawStroke(d, s, pen));
         return TRUE;
     }
-    drawFigure(d, figureOf(box, pen, make, extra), pen);
+    Figure f = figureOf(box, pen, make, extra);
+    if (pen.styled()) {
+        // Ellipses and rounded rectangles: the dashes start at three o'clock.
+        drawFigure(d, Figure{PixelSet{}, f.inside}, Pen{});
+        Stroke s;
+        int step = 0;
+        strokeOutline(s, f.outline, QRectF(box).center(), 0, pen, &step);
+        d.touch(drawStroke(d, s, pen));
+        return TRUE;
+    }
+    drawFigure(d, f, pen);
     return TRUE;
 }
 
 // ---- Arcs, chords and pies --------------------------------------------------------------------
 
 enum class ArcKind { Arc, Chord, Pie };
-
-double screenAngle(double dx, double dy) {
-    return std::atan2(-dy, dx); // counter-clockwise as seen, y growing downwards
-}
-
-double ccwFrom(double from, double to) {
-    double d = std::fmod(to - from, 2 * std::numbers::pi);
-    return d < 0 ? d + 2 * std::numbers::pi : d;
-}
 
 // Where the ray from the centre through (x, y) meets the ellipse.
 QPoint onEllipse(double cx, double cy, double rx, double ry, double x, double y) {
@@ -468,6 +497,27 @@ BOOL arcFigure(HDC hdc, ArcKind kind, int left, int top, int right, int bottom, 
     } else {
         part.outline = filtered(f.outline, inSector);
         part.inside = filtered(f.inside, inSector);
+    }
+    if (pen.styled()) {
+        // The arc from its start counter-clockwise, then the straight edges back to the start.
+        Stroke s;
+        int step = 0;
+        strokeOutline(s, part.outline, QPointF(cx, cy), a1, pen, &step);
+        if (kind != ArcKind::Arc && !whole) {
+            QPoint centre(static_cast<int>(std::floor(cx)), static_cast<int>(std::floor(cy)));
+            if (kind == ArcKind::Pie) {
+                strokeLine(s, p2, centre, pen, &step);
+                strokeLine(s, centre, p1, pen, &step);
+            } else {
+                strokeLine(s, p2, p1, pen, &step);
+            }
+        }
+        PixelSet lines = setOf(s.on);
+        part.inside = combine(part.inside, lines, RegionOp::Diff);
+        part.inside = combine(part.inside, setOf(s.gaps), RegionOp::Diff);
+        drawFigure(d, Figure{PixelSet{}, part.inside}, Pen{}, kind != ArcKind::Arc);
+        d.touch(drawStroke(d, s, pen));
+        return TRUE;
     }
     if (pen.visible && kind != ArcKind::Arc && !whole) {
         Stroke s;
