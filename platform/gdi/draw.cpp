@@ -136,16 +136,32 @@ void strokeLine(Stroke& out, QPoint from, QPoint to, const Pen& pen, int* step) 
                 out.on.emplace_back(x, y);
 }
 
-PixelSet setOf(std::vector<QPoint> points) {
-    std::sort(points.begin(), points.end(), [](const QPoint& a, const QPoint& b) {
-        return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
-    });
+// Points sorted by row, then column, as one 64-bit key each (faster than comparing pairs).
+PixelSet setOf(const std::vector<QPoint>& points) {
+    std::vector<std::uint64_t> keys;
+    keys.reserve(points.size());
+    for (const QPoint& p : points)
+        keys.push_back((static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.y()) ^ 0x80000000u)
+                        << 32) |
+                       (static_cast<std::uint32_t>(p.x()) ^ 0x80000000u));
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    auto yOf = [](std::uint64_t k) {
+        return static_cast<int>(static_cast<std::uint32_t>(k >> 32) ^ 0x80000000u);
+    };
+    auto xOf = [](std::uint64_t k) {
+        return static_cast<int>(static_cast<std::uint32_t>(k) ^ 0x80000000u);
+    };
     PixelSetBuilder builder;
     std::vector<Span> row;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        row.push_back(Span{points[i].x(), points[i].x() + 1});
-        if (i + 1 == points.size() || points[i + 1].y() != points[i].y()) {
-            builder.addRow(points[i].y(), std::move(row));
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const int x = xOf(keys[i]);
+        if (!row.empty() && row.back().right == x)
+            ++row.back().right;
+        else
+            row.push_back(Span{x, x + 1});
+        if (i + 1 == keys.size() || yOf(keys[i + 1]) != yOf(keys[i])) {
+            builder.addRow(yOf(keys[i]), std::move(row));
             row.clear();
         }
     }
@@ -205,6 +221,22 @@ Figure figureOf(const QRect& box, const Pen& pen, ShapeMaker make, const void* e
     }
     if (box.isEmpty()) return f;
     QRect outer = penOuter(box, pen);
+    if (make == rectOf) {
+        // A frame: the pen's rows at the top and bottom, its columns down both sides.
+        const QRect inner = outer.adjusted(pen.width, pen.width, -pen.width, -pen.width);
+        if (inner.isEmpty()) {
+            f.outline = PixelSet::fromQRect(outer);
+            return f;
+        }
+        const Span full{outer.left(), outer.right() + 1};
+        f.outline.bands = {
+            Band{outer.top(), inner.top(), {full}},
+            Band{inner.top(), inner.bottom() + 1,
+                 {Span{outer.left(), inner.left()}, Span{inner.right() + 1, outer.right() + 1}}},
+            Band{inner.bottom() + 1, outer.bottom() + 1, {full}}};
+        f.inside = PixelSet::fromQRect(inner);
+        return f;
+    }
     PixelSet shape = make(outer, extra);
     if (pen.width <= 1 && make != rectOf) {
         f.outline = boundaryOf(shape);
@@ -472,8 +504,24 @@ BOOL arcFigure(HDC hdc, ArcKind kind, int left, int top, int right, int bottom, 
     double sweep = ccwFrom(a1, a2);
     bool whole = sweep == 0;
     recordArc(d, kind, box, pen, a1, sweep);
+    // The side of each ray (cross products) decides at once for pixels clearly off both rays;
+    // only those within a hair of a ray take the angle itself.
+    const double u1x = std::cos(a1), u1y = std::sin(a1);
+    const double u2x = std::cos(a1 + sweep), u2y = std::sin(a1 + sweep);
+    const bool narrow = sweep <= std::numbers::pi;
     auto inSector = [&](double x, double y) {
-        return whole || ccwFrom(a1, screenAngle(x - cx, y - cy)) <= sweep;
+        if (whole) return true;
+        const double vx = x - cx, vy = cy - y; // y up, as the angles are measured
+        const double margin = 1e-7 * (std::abs(vx) + std::abs(vy));
+        const double c1 = u1x * vy - u1y * vx, c2 = u2x * vy - u2y * vx;
+        if (narrow) {
+            if (c1 > margin && c2 < -margin) return true;
+            if (c1 < -margin || c2 > margin) return false;
+        } else {
+            if (c1 > margin || c2 < -margin) return true;
+            if (c1 < -margin && c2 > margin) return false;
+        }
+        return ccwFrom(a1, screenAngle(x - cx, y - cy)) <= sweep;
     };
     QPoint p1 = onEllipse(cx, cy, rx, ry, start.x(), start.y());
     QPoint p2 = onEllipse(cx, cy, rx, ry, end.x(), end.y());
