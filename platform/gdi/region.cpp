@@ -264,7 +264,53 @@ PixelSet polygonSet(const POINT* points, const int* counts, int polygons, int fi
     return builder.take();
 }
 
+namespace {
+
+// The boundary of a set whose rows are single spans (ellipses, rounded rectangles), worked out
+// row by row: a pixel is inside when its row neighbours and the rows above and below have it.
+PixelSet boundaryOfSingleSpans(const PixelSet& shape) {
+    const int top = shape.bands.front().top, bottom = shape.bands.back().bottom;
+    std::vector<Span> rows(static_cast<std::size_t>(bottom - top), Span{0, 0});
+    for (const Band& b : shape.bands)
+        for (int y = b.top; y < b.bottom; ++y)
+            rows[static_cast<std::size_t>(y - top)] = b.spans.front();
+    PixelSet out;
+    for (int y = top; y < bottom; ++y) {
+        const Span& here = rows[static_cast<std::size_t>(y - top)];
+        if (here.left >= here.right) continue;
+        int a = here.left + 1, b = here.right - 1;
+        for (int n : {y - 1, y + 1}) {
+            if (n < top || n >= bottom) {
+                b = a;
+                break;
+            }
+            const Span& other = rows[static_cast<std::size_t>(n - top)];
+            a = std::max(a, other.left);
+            b = std::min(b, other.right);
+        }
+        std::vector<Span> spans;
+        if (a < b) {
+            if (here.left < a) spans.push_back(Span{here.left, a});
+            if (b < here.right) spans.push_back(Span{b, here.right});
+        } else {
+            spans.push_back(here);
+        }
+        if (!out.bands.empty() && out.bands.back().bottom == y && out.bands.back().spans == spans)
+            ++out.bands.back().bottom;
+        else
+            out.bands.push_back(Band{y, y + 1, std::move(spans)});
+    }
+    return out;
+}
+
+} // namespace
+
 PixelSet boundaryOf(const PixelSet& shape) {
+    bool singleSpans = !shape.bands.empty();
+    for (std::size_t i = 0; singleSpans && i < shape.bands.size(); ++i)
+        singleSpans = shape.bands[i].spans.size() == 1 &&
+                      (i == 0 || shape.bands[i - 1].bottom == shape.bands[i].top);
+    if (singleSpans) return boundaryOfSingleSpans(shape);
     PixelSet narrowed;
     for (const Band& b : shape.bands) {
         Band n{b.top, b.bottom, {}};
