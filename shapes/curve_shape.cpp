@@ -94,7 +94,9 @@ void paint(const BYTE* record) {
     HPEN pen = CreatePen(PS_SOLID, static_cast<int>(PenPixels(record)),
                          ShapeColour(obj::color(record)));
     HGDIOBJ oldPen = SelectObject(dc, pen);
-    drawRun(dc, flattened(points));
+    // One call for the whole run: the same pixels as a LineTo for every piece.
+    const Run run = flattened(points);
+    if (run.points.size() >= 2) Polyline(dc, run.points.data(), static_cast<int>(run.points.size()));
     SelectObject(dc, oldPen);
     DeleteObject(pen);
 }
