@@ -2,6 +2,7 @@
 // rendering an SVG of the same picture into an image surface of the same size: first 2,000
 // plain rectangles, then 2,000 shapes of every kind drawn by the program's shape handlers.
 //   bench_render [FRAMES] [SVG_RUNS]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -205,6 +206,17 @@ int main(int argc, char** argv) {
 
     report("2,000 rectangles", rectangles, rectanglesSvg);
     report("2,000 shapes of every kind", shapes, shapesSvg);
+    // With QUILLSET_BENCH_KINDS set: the repaint of 2,000 shapes of each kind alone.
+    if (std::getenv("QUILLSET_BENCH_KINDS")) {
+        for (int k = 0; k < ShapeKindCount(); ++k) {
+            for (BYTE* item = ChainFirst(Doc().currentPage.objects); item; item = ChainNext(item))
+                DispatchObjectMessage(item, objmsg::Free, 0, nullptr);
+            FreeBlock(Doc().currentPage.objects);
+            SetUpShapeScene(kObjects, k);
+            std::printf("  %-45s %7.2f ms/frame\n", ShapeKindName(k).c_str(),
+                        timeRepaint(std::max(1, frames / 4)) * 1000);
+        }
+    }
     if (const char* keep = std::getenv("QUILLSET_BENCH_SVG")) {
         if (FILE* f = std::fopen(keep, "w")) {
             std::fputs(svg.c_str(), f);

@@ -238,11 +238,24 @@ std::string ruledSvg(const BYTE* r, const RECT& px) {
 
 } // namespace
 
-void SetUpShapeScene(int count) {
+int ShapeKindCount() {
+    return static_cast<int>(std::size(kKinds));
+}
+
+std::string ShapeKindName(int k) {
+    const Kind& kind = kKinds[static_cast<std::size_t>(k)];
+    char out[64];
+    std::snprintf(out, sizeof out, "type %d style 0x%02x width %d rotation %d", kind.type,
+                  kind.style, kind.width, kind.rotation);
+    return out;
+}
+
+void SetUpShapeScene(int count, int only) {
     DocumentRecord& d = Doc();
     std::mt19937 random(11);
     for (int i = 0; i < count; ++i) {
-        const Kind& k = kKinds[static_cast<std::size_t>(i) % std::size(kKinds)];
+        const Kind& k = kKinds[only >= 0 ? static_cast<std::size_t>(only)
+                                         : static_cast<std::size_t>(i) % std::size(kKinds)];
         BYTE r[obj::kSize] = {};
         const LONG x = static_cast<LONG>(random() % 15000) - 2000;
         const LONG y = static_cast<LONG>(random() % 26000) - 2000;

@@ -3,7 +3,9 @@
 // is combined once and the inverting modes stay invertible.
 #include <QPainterPath>
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "platform/gdi/dc_record.h"
@@ -113,9 +115,14 @@ bool dashOn(int style, int step) {
 }
 
 // The pixels a pen lays down, and for styled pens the gaps between the dashes.
+struct RowSpan {
+    int y;
+    Span span;
+};
 struct Stroke {
     std::vector<QPoint> on;
     std::vector<QPoint> gaps;
+    std::vector<RowSpan> wide; // what wide pens sweep, row by row
 };
 
 void strokeLine(Stroke& out, QPoint from, QPoint to, const Pen& pen, int* step) {
@@ -127,13 +134,30 @@ void strokeLine(Stroke& out, QPoint from, QPoint to, const Pen& pen, int* step) 
         }
         return;
     }
-    // Wide pens sweep a square centred on the path.
+    // Wide pens sweep a square centred on the path. Neighbouring path pixels differ by at most
+    // one in each direction, so what the squares cover of a row is one stretch.
     int before = (pen.width - 1) / 2;
     int after = pen.width - 1 - before;
+    if (pixels.empty()) return;
+    int top = pixels.front().y(), bottom = top;
+    for (const QPoint& p : pixels) {
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    top -= before;
+    bottom += after;
+    const std::size_t rows = static_cast<std::size_t>(bottom - top + 1);
+    std::vector<int> lo(rows, std::numeric_limits<int>::max());
+    std::vector<int> hi(rows, std::numeric_limits<int>::min());
     for (const QPoint& p : pixels)
-        for (int y = p.y() - before; y <= p.y() + after; ++y)
-            for (int x = p.x() - before; x <= p.x() + after; ++x)
-                out.on.emplace_back(x, y);
+        for (int y = p.y() - before; y <= p.y() + after; ++y) {
+            const std::size_t r = static_cast<std::size_t>(y - top);
+            lo[r] = std::min(lo[r], p.x() - before);
+            hi[r] = std::max(hi[r], p.x() + after + 1);
+        }
+    for (std::size_t r = 0; r < rows; ++r)
+        if (lo[r] < hi[r])
+            out.wide.push_back(RowSpan{top + static_cast<int>(r), Span{lo[r], hi[r]}});
 }
 
 // Points sorted by row, then column, as one 64-bit key each (faster than comparing pairs).
@@ -168,10 +192,31 @@ PixelSet setOf(const std::vector<QPoint>& points) {
     return builder.take();
 }
 
+// The pixels of a stroke: its single pixels and the rows its wide pens swept.
+PixelSet setOf(const Stroke& stroke) {
+    PixelSet points = setOf(stroke.on);
+    if (stroke.wide.empty()) return points;
+    std::vector<RowSpan> rows = stroke.wide;
+    std::sort(rows.begin(), rows.end(), [](const RowSpan& a, const RowSpan& b) {
+        return a.y != b.y ? a.y < b.y : a.span.left < b.span.left;
+    });
+    PixelSetBuilder builder;
+    std::vector<Span> row;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        row.push_back(rows[i].span);
+        if (i + 1 == rows.size() || rows[i + 1].y != rows[i].y) {
+            builder.addRow(rows[i].y, std::move(row));
+            row.clear();
+        }
+    }
+    PixelSet swept = builder.take();
+    return points.empty() ? swept : combine(points, swept, RegionOp::Or);
+}
+
 // Draws a stroke: the pen's pixels, and in OPAQUE mode the dash gaps in the background colour.
 QRect drawStroke(Drawing& d, const Stroke& stroke, const Pen& pen) {
     const DcState& st = d.dc->state;
-    PixelSet on = setOf(stroke.on);
+    PixelSet on = setOf(stroke);
     penSet(d.surface, on, pen.color, st.rop2);
     QRect touched = on.bounds();
     if (st.bkMode == OPAQUE && !stroke.gaps.empty()) {
@@ -560,7 +605,7 @@ BOOL arcFigure(HDC hdc, ArcKind kind, int left, int top, int right, int bottom, 
                 strokeLine(s, p2, p1, pen, &step);
             }
         }
-        PixelSet lines = setOf(s.on);
+        PixelSet lines = setOf(s);
         part.inside = combine(part.inside, lines, RegionOp::Diff);
         part.inside = combine(part.inside, setOf(s.gaps), RegionOp::Diff);
         drawFigure(d, Figure{PixelSet{}, part.inside}, Pen{}, kind != ArcKind::Arc);
@@ -580,7 +625,7 @@ BOOL arcFigure(HDC hdc, ArcKind kind, int left, int top, int right, int bottom, 
         s.on.push_back(p1);
         s.on.push_back(p2);
         if (kind == ArcKind::Pie) s.on.push_back(centre);
-        PixelSet lines = setOf(s.on);
+        PixelSet lines = setOf(s);
         part.outline = combine(part.outline, lines, RegionOp::Or);
         part.inside = combine(part.inside, lines, RegionOp::Diff);
     }
@@ -676,11 +721,15 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const int* counts, int polygons) 
             p += counts[k];
         }
     }
-    PixelSet inside = polygonSet(image.data(), counts, polygons, d.dc->state.polyFillMode);
     Figure f;
-    f.outline = setOf(s.on);
-    f.inside = combine(inside, f.outline, RegionOp::Diff);
-    drawFigure(d, f, Pen{});
+    f.outline = setOf(s);
+    // A hollow brush paints nothing: the inside is not worked out at all.
+    Fill brush;
+    if (brushFill(*d.dc, d.surface, d.dc->state.brush, &brush)) {
+        PixelSet inside = polygonSet(image.data(), counts, polygons, d.dc->state.polyFillMode);
+        f.inside = combine(inside, f.outline, RegionOp::Diff);
+        drawFigure(d, f, Pen{});
+    }
     if (pen.visible) d.touch(drawStroke(d, s, pen));
     return TRUE;
 }

@@ -1,6 +1,7 @@
 #include "platform/gdi/region.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 #include "platform/gdi/raster.h"
@@ -36,31 +37,38 @@ bool keeps(RegionOp op, bool inA, bool inB) {
     return false;
 }
 
-bool inside(const std::vector<Span>* spans, int x) {
-    if (!spans) return false;
-    for (const Span& s : *spans)
-        if (x >= s.left && x < s.right) return true;
-    return false;
-}
-
+// One row of two sets, walked together from left to right: between consecutive span ends the
+// membership in each set is fixed, and the kept stretches are joined where they touch.
 std::vector<Span> combineRow(const std::vector<Span>* a, const std::vector<Span>* b, RegionOp op) {
-    std::vector<int> edges;
-    for (const std::vector<Span>* list : {a, b})
-        if (list)
-            for (const Span& s : *list) {
-                edges.push_back(s.left);
-                edges.push_back(s.right);
-            }
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    static const std::vector<Span> none;
+    const std::vector<Span>& sa = a ? *a : none;
+    const std::vector<Span>& sb = b ? *b : none;
+    constexpr int kEnd = std::numeric_limits<int>::max();
     std::vector<Span> out;
-    for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
-        int x = edges[i];
-        if (!keeps(op, inside(a, x), inside(b, x))) continue;
-        if (!out.empty() && out.back().right == x)
-            out.back().right = edges[i + 1];
-        else
-            out.push_back(Span{x, edges[i + 1]});
+    std::size_t i = 0, j = 0;
+    bool inA = false, inB = false, started = false;
+    int x = 0;
+    while (true) {
+        const int na = i < sa.size() ? (inA ? sa[i].right : sa[i].left) : kEnd;
+        const int nb = j < sb.size() ? (inB ? sb[j].right : sb[j].left) : kEnd;
+        const int next = std::min(na, nb);
+        if (next == kEnd) break;
+        if (started && x < next && keeps(op, inA, inB)) {
+            if (!out.empty() && out.back().right == x)
+                out.back().right = next;
+            else
+                out.push_back(Span{x, next});
+        }
+        if (na == next) {
+            if (inA) ++i;
+            inA = !inA;
+        }
+        if (nb == next) {
+            if (inB) ++j;
+            inB = !inB;
+        }
+        x = next;
+        started = true;
     }
     return out;
 }
@@ -145,8 +153,17 @@ PixelSet combine(const PixelSet& a, const PixelSet& b, RegionOp op) {
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
     PixelSet out;
+    // The rows are visited top to bottom, so each set's band is found by walking on.
+    auto ia = a.bands.begin(), ib = b.bands.begin();
+    auto rowOf = [](std::vector<Band>::const_iterator& it, const std::vector<Band>& bands,
+                    int y) -> const std::vector<Span>* {
+        while (it != bands.end() && it->bottom <= y)
+            ++it;
+        return it == bands.end() || y < it->top ? nullptr : &it->spans;
+    };
     for (std::size_t i = 0; i + 1 < ys.size(); ++i) {
-        std::vector<Span> spans = combineRow(a.row(ys[i]), b.row(ys[i]), op);
+        std::vector<Span> spans =
+            combineRow(rowOf(ia, a.bands, ys[i]), rowOf(ib, b.bands, ys[i]), op);
         if (spans.empty()) continue;
         if (!out.bands.empty() && out.bands.back().bottom == ys[i] &&
             out.bands.back().spans == spans)
