@@ -214,9 +214,12 @@ PixelSet setOf(const Stroke& stroke) {
 }
 
 // Draws a stroke: the pen's pixels, and in OPAQUE mode the dash gaps in the background colour.
-QRect drawStroke(Drawing& d, const Stroke& stroke, const Pen& pen) {
+// `on` is the stroke's pixel set when the caller has it already.
+QRect drawStroke(Drawing& d, const Stroke& stroke, const Pen& pen, const PixelSet* known = nullptr) {
     const DcState& st = d.dc->state;
-    PixelSet on = setOf(stroke);
+    PixelSet made;
+    if (!known) made = setOf(stroke);
+    const PixelSet& on = known ? *known : made;
     penSet(d.surface, on, pen.color, st.rop2);
     QRect touched = on.bounds();
     if (st.bkMode == OPAQUE && !stroke.gaps.empty()) {
@@ -730,7 +733,7 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const int* counts, int polygons) 
         f.inside = combine(inside, f.outline, RegionOp::Diff);
         drawFigure(d, f, Pen{});
     }
-    if (pen.visible) d.touch(drawStroke(d, s, pen));
+    if (pen.visible) d.touch(drawStroke(d, s, pen, &f.outline));
     return TRUE;
 }
 

@@ -128,8 +128,18 @@ namespace {
 
 void paintRun(const Surface& s, QRgb* line, int a, int b, int y, const Fill& fill, int rop2) {
     if (!fill.solid) {
-        for (int x = a; x < b; ++x)
-            if (fill.paints(x, y)) line[x] = store(s, applyRop2(rop2, fill.at(x, y), line[x]));
+        // The pattern row repeats every eight pixels: its cells and mask are looked up once.
+        const int row = (y - fill.originY) & 7;
+        const QRgb* cells = fill.cells[row];
+        const BYTE mask = fill.mask[row];
+        int column = (a - fill.originX) & 7;
+        if (rop2 == R2_COPYPEN && !s.mono) {
+            for (int x = a; x < b; ++x, column = (column + 1) & 7)
+                if ((mask >> column) & 1) line[x] = 0xFF000000u | cells[column];
+            return;
+        }
+        for (int x = a; x < b; ++x, column = (column + 1) & 7)
+            if ((mask >> column) & 1) line[x] = store(s, applyRop2(rop2, cells[column], line[x]));
         return;
     }
     if (rop2 == R2_COPYPEN) {
