@@ -9,18 +9,21 @@
 namespace platform::gdi {
 namespace {
 
+// Sorted and merged in place: rows are made by the million while figures are drawn.
 std::vector<Span> normalised(std::vector<Span> spans) {
-    std::sort(spans.begin(), spans.end(),
-              [](const Span& a, const Span& b) { return a.left < b.left; });
-    std::vector<Span> out;
+    auto byLeft = [](const Span& a, const Span& b) { return a.left < b.left; };
+    if (!std::is_sorted(spans.begin(), spans.end(), byLeft))
+        std::sort(spans.begin(), spans.end(), byLeft);
+    std::size_t n = 0;
     for (const Span& s : spans) {
         if (s.left >= s.right) continue;
-        if (!out.empty() && s.left <= out.back().right)
-            out.back().right = std::max(out.back().right, s.right);
+        if (n > 0 && s.left <= spans[n - 1].right)
+            spans[n - 1].right = std::max(spans[n - 1].right, s.right);
         else
-            out.push_back(s);
+            spans[n++] = s;
     }
-    return out;
+    spans.resize(n);
+    return spans;
 }
 
 bool keeps(RegionOp op, bool inA, bool inB) {
