@@ -91,12 +91,13 @@ void paint(const BYTE* record) {
     const std::vector<PointD> points = viewPoints(chainOf(record));
     if (points.size() < 4) return;
     HDC dc = PageDC();
-    HPEN pen = CreatePen(PS_SOLID, static_cast<int>(PenPixels(record)),
-                         ShapeColour(obj::color(record)));
+    HPEN pen =
+        CreatePen(PS_SOLID, static_cast<int>(PenPixels(record)), ShapeColour(obj::color(record)));
     HGDIOBJ oldPen = SelectObject(dc, pen);
     // One call for the whole run: the same pixels as a LineTo for every piece.
     const Run run = flattened(points);
-    if (run.points.size() >= 2) Polyline(dc, run.points.data(), static_cast<int>(run.points.size()));
+    if (run.points.size() >= 2)
+        Polyline(dc, run.points.data(), static_cast<int>(run.points.size()));
     SelectObject(dc, oldPen);
     DeleteObject(pen);
 }
@@ -136,9 +137,9 @@ LONG hitTest(const BYTE* record, const ScreenPoint& p) {
 }
 
 LONG drawOutline(const BYTE* record, HDC dc, const LONG* offset) {
-    const std::vector<PointD> points = viewPoints(
-        chainOf(record), offset ? static_cast<double>(offset[0]) : 0.0,
-        offset ? static_cast<double>(offset[1]) : 0.0);
+    const std::vector<PointD> points =
+        viewPoints(chainOf(record), offset ? static_cast<double>(offset[0]) : 0.0,
+                   offset ? static_cast<double>(offset[1]) : 0.0);
     if (points.size() < 4) return 0;
     drawRun(dc, flattened(points));
     return 1;

@@ -8,9 +8,9 @@
 
 struct PointClicks {
     WORD tool = 0;
-    bool pairs = false;     // curves: every clicked point is an anchor and its handle
-    int lastPoint = 0;      // ends after this many clicked points (0: no such end)
-    bool closing = false;   // the feedback also shows the closing segment to the first point
+    bool pairs = false;   // curves: every clicked point is an anchor and its handle
+    int lastPoint = 0;    // ends after this many clicked points (0: no such end)
+    bool closing = false; // the feedback also shows the closing segment to the first point
     // After each new point, with the chain of the shape in progress (curves place their handles).
     void (*added)(HGLOBAL chain) = nullptr;
 };

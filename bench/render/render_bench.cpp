@@ -142,8 +142,8 @@ SvgTimes timeSvg(const std::string& svg, int runs) {
     SvgTimes t;
     GError* error = nullptr;
     auto start = std::chrono::steady_clock::now();
-    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()),
-                                                   svg.size(), &error);
+    RsvgHandle* handle =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
     if (!handle) {
         std::fprintf(stderr, "librsvg: %s\n", error ? error->message : "cannot read the SVG");
         if (error) g_error_free(error);

@@ -6,13 +6,13 @@
 #include <random>
 #include <vector>
 
+#include "document/dispatch.h"
 #include "document/document.h"
 #include "document/records.h"
 #include "foundation/blocks.h"
 #include "foundation/units.h"
 #include "platform/kernel/bytes.h"
 #include "platform/kernel/global_memory.h"
-#include "document/dispatch.h"
 #include "shapes/curve_trace.h"
 #include "shapes/line_geometry.h"
 #include "shapes/point_chain.h"
@@ -216,7 +216,8 @@ std::string curveSvg(const BYTE* r) {
     if (view.size() < 4) return {};
     std::string d = "M" + number(view[0].x) + " " + number(view[0].y);
     for (std::size_t k = 0; k + 3 < view.size(); k += 2) {
-        const curve::Bezier b = curve::SegmentControls(view[k], view[k + 1], view[k + 2], view[k + 3]);
+        const curve::Bezier b =
+            curve::SegmentControls(view[k], view[k + 1], view[k + 2], view[k + 3]);
         d += "C";
         for (int i = 1; i <= 3; ++i)
             d += number(b.p[i].x) + " " + number(b.p[i].y) + " ";

@@ -3,8 +3,8 @@
 // is combined once and the inverting modes stay invertible.
 #include <QPainterPath>
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 
@@ -165,9 +165,9 @@ PixelSet setOf(const std::vector<QPoint>& points) {
     std::vector<std::uint64_t> keys;
     keys.reserve(points.size());
     for (const QPoint& p : points)
-        keys.push_back((static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.y()) ^ 0x80000000u)
-                        << 32) |
-                       (static_cast<std::uint32_t>(p.x()) ^ 0x80000000u));
+        keys.push_back(
+            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.y()) ^ 0x80000000u) << 32) |
+            (static_cast<std::uint32_t>(p.x()) ^ 0x80000000u));
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     auto yOf = [](std::uint64_t k) {
@@ -214,8 +214,9 @@ PixelSet setOf(const Stroke& stroke) {
 }
 
 // Draws a stroke: the pen's pixels, and in OPAQUE mode the dash gaps in the background colour.
-// `on` is the stroke's pixel set when the caller has it already.
-QRect drawStroke(Drawing& d, const Stroke& stroke, const Pen& pen, const PixelSet* known = nullptr) {
+// `known` is the stroke's pixel set when the caller has it already.
+QRect drawStroke(Drawing& d, const Stroke& stroke, const Pen& pen,
+                 const PixelSet* known = nullptr) {
     const DcState& st = d.dc->state;
     PixelSet made;
     if (!known) made = setOf(stroke);
@@ -279,7 +280,8 @@ Figure figureOf(const QRect& box, const Pen& pen, ShapeMaker make, const void* e
         const Span full{outer.left(), outer.right() + 1};
         f.outline.bands = {
             Band{outer.top(), inner.top(), {full}},
-            Band{inner.top(), inner.bottom() + 1,
+            Band{inner.top(),
+                 inner.bottom() + 1,
                  {Span{outer.left(), inner.left()}, Span{inner.right() + 1, outer.right() + 1}}},
             Band{inner.bottom() + 1, outer.bottom() + 1, {full}}};
         f.inside = PixelSet::fromQRect(inner);

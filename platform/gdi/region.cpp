@@ -1,8 +1,8 @@
 #include "platform/gdi/region.h"
 
 #include <algorithm>
-#include <limits>
 #include <cmath>
+#include <limits>
 
 #include "platform/gdi/raster.h"
 

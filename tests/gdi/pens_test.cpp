@@ -129,8 +129,8 @@ TEST_F(Pens, InvertingPensUndoThemselvesOnStyledAndWideLines) {
 // Every runs along row y of the picture (legend characters), between x0 and x1.
 std::vector<std::pair<char, int>> runsOf(const std::string& map, int width, int y, int x0, int x1) {
     std::vector<std::pair<char, int>> runs;
-    const std::string row = map.substr(static_cast<std::size_t>(y * (width + 1)),
-                                       static_cast<std::size_t>(width));
+    const std::string row =
+        map.substr(static_cast<std::size_t>(y * (width + 1)), static_cast<std::size_t>(width));
     for (int x = x0; x < x1; ++x) {
         const char ch = row[static_cast<std::size_t>(x)];
         if (!runs.empty() && runs.back().first == ch)
@@ -150,11 +150,21 @@ TEST_F(Pens, CurvedOutlinesCarryTheDashesToo) {
         auto draw = [kind](HDC dc) {
             SelectObject(dc, GetStockObject(NULL_BRUSH));
             switch (kind) {
-            case kEllipse: Ellipse(dc, 0, 0, 60, 30); break;
-            case kRoundRect: RoundRect(dc, 0, 0, 60, 30, 20, 20); break;
-            case kArc: Arc(dc, 0, 0, 60, 30, 60, 15, 0, 15); break;
-            case kChord: Chord(dc, 0, 0, 60, 30, 60, 15, 0, 15); break;
-            default: Pie(dc, 0, 0, 60, 30, 60, 15, 0, 15); break;
+            case kEllipse:
+                Ellipse(dc, 0, 0, 60, 30);
+                break;
+            case kRoundRect:
+                RoundRect(dc, 0, 0, 60, 30, 20, 20);
+                break;
+            case kArc:
+                Arc(dc, 0, 0, 60, 30, 60, 15, 0, 15);
+                break;
+            case kChord:
+                Chord(dc, 0, 0, 60, 30, 60, 15, 0, 15);
+                break;
+            default:
+                Pie(dc, 0, 0, 60, 30, 60, 15, 0, 15);
+                break;
             }
         };
         Canvas solid(60, 30);

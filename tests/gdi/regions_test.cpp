@@ -1,6 +1,6 @@
 // Regions as pixel sets, combining them, and clipping a DC by them.
-#include "tests/gdi/canvas.h"
 #include "platform/gdi/region.h"
+#include "tests/gdi/canvas.h"
 #include "tests/platform/test_windows.h"
 
 using namespace gditest;
@@ -202,8 +202,11 @@ TEST(PixelSetBoundary, IsEveryPixelWithoutAllFourNeighbours) {
     // between its rows.
     PixelSet ring = combine(ellipseSet(0, 0, 40, 30), ellipseSet(10, 8, 30, 22), RegionOp::Diff);
     PixelSet gapped = combine(PixelSet::rect(0, 0, 9, 3), PixelSet::rect(2, 5, 7, 9), RegionOp::Or);
-    const PixelSet shapes[] = {ellipseSet(0, 0, 41, 17), ellipseSet(3, 2, 6, 30),
-                               roundRectSet(0, 0, 50, 20, 16, 12), ellipseSet(0, 0, 2, 2), ring,
+    const PixelSet shapes[] = {ellipseSet(0, 0, 41, 17),
+                               ellipseSet(3, 2, 6, 30),
+                               roundRectSet(0, 0, 50, 20, 16, 12),
+                               ellipseSet(0, 0, 2, 2),
+                               ring,
                                gapped};
     for (const PixelSet& shape : shapes) {
         const PixelSet boundary = boundaryOf(shape);

@@ -40,7 +40,7 @@ struct ClickCase {
     WORD tool;
     std::vector<POINT> clicks; // document units, multiples of 300 (9 pixels at 100 %)
     Ending ending;
-    std::vector<POINT> chain;  // what the record holds afterwards
+    std::vector<POINT> chain; // what the record holds afterwards
 };
 
 void PrintTo(const ClickCase& c, std::ostream* os) {
@@ -107,12 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {{3000, 3000}, {6000, 6000}, {9000, 3000}, {9000, 3000}},
                   Ending::DoubleClick,
                   {{3000, 3000}, {6000, 6000}, {9000, 3000}}},
-        ClickCase{"curve, three anchors: the inner one gets its tangent",
-                  obj::kSmoothCurve,
-                  {{3000, 6000}, {6000, 3000}, {9000, 6000}},
-                  Ending::DoubleClick,
-                  {{3000, 6000}, {3000, 6000}, {6000, 3000}, {6000, 3333}, {9000, 6000},
-                   {9000, 6000}}},
+        ClickCase{
+            "curve, three anchors: the inner one gets its tangent",
+            obj::kSmoothCurve,
+            {{3000, 6000}, {6000, 3000}, {9000, 6000}},
+            Ending::DoubleClick,
+            {{3000, 6000}, {3000, 6000}, {6000, 3000}, {6000, 3333}, {9000, 6000}, {9000, 6000}}},
         ClickCase{"curve segment ends by itself after its second anchor",
                   obj::kCurveSegment,
                   {{3000, 6000}, {9000, 3000}},

@@ -90,9 +90,9 @@ bool collect(const curve::PointD& from, const curve::PointD& to, void* data) {
 
 TEST(CurveFlattening, PiecesLieOnTheCubicAndFollowItWithinAPixel) {
     const Pt shapes[][4] = {
-        {{10, 200}, {60, 10}, {180, 10}, {230, 200}},  // an arch
-        {{20, 20}, {220, 20}, {20, 220}, {220, 220}},  // an S
-        {{50, 50}, {200, 200}, {200, 50}, {50, 200}},  // a loop
+        {{10, 200}, {60, 10}, {180, 10}, {230, 200}},            // an arch
+        {{20, 20}, {220, 20}, {20, 220}, {220, 220}},            // an S
+        {{50, 50}, {200, 200}, {200, 50}, {50, 200}},            // a loop
         {{100, 100}, {100.4, 100.2}, {100.8, 99.9}, {101, 100}}, // shorter than a pixel
     };
     for (const auto& c : shapes) {
@@ -271,8 +271,8 @@ OutlineBand band(LONG top, LONG bottom, bool inside) {
 TEST_F(PointShapes, OutlinesOfTurnedRectanglesLinesAndPolygons) {
     // A square of 2000 about (1000, 1000) turned 45 degrees: a diamond reaching 1414.2 from the
     // centre. At y = 1000 it spans -414.2 ... 2414.2; at y = 1100 1314.2 each side.
-    DispatchObjectMessage(create(obj::kRectangle, RECT{0, 0, 2000, 2000}), objmsg::SetRotation,
-                          450, nullptr);
+    DispatchObjectMessage(create(obj::kRectangle, RECT{0, 0, 2000, 2000}), objmsg::SetRotation, 450,
+                          nullptr);
     // The line from (0, 0) to (2000, 1000) crosses y = 400 ... 600 at x = 800 ... 1200.
     create(obj::kLine, RECT{0, 0, 2000, 1000}, 0, 0, 0, chainOf({{0, 0}, {2000, 1000}}));
     // The triangle (0, 0), (2000, 0), (0, 2000): its hypotenuse is at x = 2000 - y.
