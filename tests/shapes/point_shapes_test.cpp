@@ -277,9 +277,14 @@ TEST_F(PointShapes, OutlinesOfTurnedRectanglesLinesAndPolygons) {
     create(obj::kLine, RECT{0, 0, 2000, 1000}, 0, 0, 0, chainOf({{0, 0}, {2000, 1000}}));
     // The triangle (0, 0), (2000, 0), (0, 2000): its hypotenuse is at x = 2000 - y.
     create(obj::kPolygon, RECT{0, 0, 1, 1}, 0, 0, 0, chainOf({{0, 0}, {2000, 0}, {0, 2000}}));
+    // An ellipse 2000 x 1000 about (1000, 500) turned a quarter: (1000 + 500 sin t,
+    // 500 - 1000 cos t), 500 ... 1500 wide at its middle height, -500 ... 1500 high.
+    DispatchObjectMessage(create(obj::kEllipse, RECT{0, 0, 2000, 1000}), objmsg::SetRotation, 900,
+                          nullptr);
     BYTE* square = record(0);
     BYTE* line = record(1);
     BYTE* triangle = record(2);
+    BYTE* ellipse = record(3);
     struct Case {
         const char* what;
         BYTE* record;
@@ -292,6 +297,8 @@ TEST_F(PointShapes, OutlinesOfTurnedRectanglesLinesAndPolygons) {
         {"line, the part in the band", line, band(400, 600, false), 800, 1200},
         {"triangle, widest", triangle, band(500, 1000, false), 0, 1500},
         {"triangle, narrowest", triangle, band(500, 1000, true), 0, 1000},
+        {"turned ellipse, widest at its middle", ellipse, band(400, 600, false), 500, 1500},
+        {"turned ellipse, band below it", ellipse, band(2000, 2100, false), 1, 0},
     };
     for (Case& c : cases) {
         ASSERT_EQ(DispatchObjectMessage(c.record, objmsg::GetOutlinePolygon, 0, &c.asked), 1)
@@ -303,10 +310,14 @@ TEST_F(PointShapes, OutlinesOfTurnedRectanglesLinesAndPolygons) {
         EXPECT_EQ(c.asked.left, c.left) << c.what;
         EXPECT_EQ(c.asked.right, c.right) << c.what;
     }
-    // An upright rectangle leaves its bounds to the caller.
-    BYTE* upright = create(obj::kRectangle, RECT{0, 0, 2000, 2000});
-    OutlineBand b = band(0, 100, false);
-    EXPECT_EQ(DispatchObjectMessage(upright, objmsg::GetOutlinePolygon, 0, &b), 0);
+    // An upright rectangle or ellipse leaves its outline to the caller.
+    create(obj::kRectangle, RECT{0, 0, 2000, 2000});
+    create(obj::kEllipse, RECT{0, 0, 2000, 2000});
+    for (int i : {4, 5}) {
+        ASSERT_NE(record(i), nullptr);
+        OutlineBand b = band(0, 100, false);
+        EXPECT_EQ(DispatchObjectMessage(record(i), objmsg::GetOutlinePolygon, 0, &b), 0) << i;
+    }
 }
 
 TEST_F(PointShapes, TextRunsAlongTheSlantedEdgeOfATurnedRectangle) {
