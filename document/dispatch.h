@@ -65,6 +65,17 @@ struct HandleDrag {
 // feedback drawing for creating and resizing: it draws the figure of `record` as it would fit
 // the view rectangle `r` into dc with the pen, brush and raster operation the caller selected.
 using ResizeFeedback = void (*)(HDC dc, const RECT& r, const BYTE* record);
+// GetOutlinePolygon: `data` is the address of an OutlineBand, the horizontal band of a text line
+// in document units, `inside` when the line must lie inside the outline (fill) rather than clear
+// of it (avoid). An object that answers non-zero has set left and right to its outline's
+// horizontal extent within the band: the narrowest extent for `inside`, the widest otherwise.
+struct OutlineBand {
+    LONG top = 0;
+    LONG bottom = 0;
+    bool inside = false;
+    LONG left = 0;
+    LONG right = 0;
+};
 
 // Registers the handler of a routable type code (1, 3, 406-427 except the dotted frame 425),
 // replacing an earlier one; one handler may serve several codes. Returns false, registering

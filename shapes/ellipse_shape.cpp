@@ -1,4 +1,8 @@
 // Ellipses (412) and filled ellipses (414), at any rotation, drawn by the ellipse plotter.
+#include <cmath>
+#include <numbers>
+#include <vector>
+
 #include "document/dispatch.h"
 #include "document/document.h"
 #include "document/records.h"
@@ -6,6 +10,7 @@
 #include "platform/gdi/dc.h"
 #include "shapes/ellipse_plotter.h"
 #include "shapes/pens_brushes.h"
+#include "shapes/point_chain.h"
 #include "shapes/shape_common.h"
 #include "shapes/shape_geometry.h"
 #include "shapes/shape_handlers.h"
@@ -51,6 +56,31 @@ LONG EllipseHit(const BYTE* record, const ScreenPoint& p, bool rotated) {
     return dx * dx + dy * dy <= 1.0 ? 1 : 0;
 }
 
+namespace {
+
+// A turned ellipse hands over a polygon of 72 points on its outline, turned about the centre of
+// its bounds in document units (a tenth of a millimetre inside the true curve for a 10 cm
+// ellipse); an upright one answers 0 and the run-around works out its exact extent itself.
+LONG turnedOutline(const BYTE* record, OutlineBand& band) {
+    const std::int16_t angle = obj::rotation(record);
+    if (angle == 0) return 0;
+    const RECT b = obj::bounds(record);
+    const PointF centre{(static_cast<double>(b.left) + b.right) / 2,
+                        (static_cast<double>(b.top) + b.bottom) / 2};
+    const double rx = (static_cast<double>(b.right) - b.left) / 2;
+    const double ry = (static_cast<double>(b.bottom) - b.top) / 2;
+    const Rotation r = RotationFor(angle);
+    std::vector<PointF> outline;
+    for (int k = 0; k < 72; ++k) {
+        const double t = k * std::numbers::pi / 36;
+        outline.push_back(
+            Rotate(PointF{centre.x + rx * std::cos(t), centre.y + ry * std::sin(t)}, centre, r));
+    }
+    return OutlineExtent(outline, true, band);
+}
+
+} // namespace
+
 LONG EllipseShapeMessage(BYTE* record, WORD message, WORD arg, void* data) {
     switch (message) {
     case objmsg::Paint:
@@ -81,8 +111,9 @@ LONG EllipseShapeMessage(BYTE* record, WORD message, WORD arg, void* data) {
     case objmsg::SetRotation:
         obj::setRotation(record, static_cast<std::int16_t>(arg));
         return 1;
+    case objmsg::GetOutlinePolygon:
+        return data ? turnedOutline(record, *static_cast<OutlineBand*>(data)) : 0;
     default:
-        // GetOutlinePolygon waits for the run-around polygon builder; 0 means "use the bounds".
         return 0;
     }
 }

@@ -15,6 +15,7 @@
 #include "platform/kernel/bytes.h"
 #include "shapes/line_geometry.h"
 #include "shapes/pens_brushes.h"
+#include "shapes/point_chain.h"
 #include "shapes/shape_common.h"
 #include "shapes/shape_geometry.h"
 #include "shapes/shape_handlers.h"
@@ -265,8 +266,12 @@ LONG LineShapeMessage(BYTE* record, WORD message, WORD arg, void* data) {
         if ((arg == 1 || arg == 2) && data)
             editPoint(record, arg, static_cast<const HandleDrag*>(data));
         return 0;
+    case objmsg::GetOutlinePolygon: {
+        LinePoints pts;
+        if (!data || !ReadLinePoints(record, pts)) return 0;
+        return PolygonOutline({pts.start, pts.end}, *static_cast<OutlineBand*>(data));
+    }
     default:
-        // GetOutlinePolygon waits for the run-around polygon builder; 0 means "use the bounds".
         return 0;
     }
 }

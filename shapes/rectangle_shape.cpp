@@ -1,11 +1,14 @@
 // Rectangles (406), filled rectangles (413), and the types drawn like a rectangle (420-424 and
 // every unknown code).
+#include <vector>
+
 #include "document/dispatch.h"
 #include "document/document.h"
 #include "document/paint_context.h"
 #include "document/records.h"
 #include "platform/gdi/dc.h"
 #include "shapes/pens_brushes.h"
+#include "shapes/point_chain.h"
 #include "shapes/shape_common.h"
 #include "shapes/shape_geometry.h"
 #include "shapes/shape_handlers.h"
@@ -51,6 +54,23 @@ LONG drawOutline(const BYTE* record, HDC dc, const LONG* offset) {
     return 1;
 }
 
+// A rotated rectangle hands over its four corners, turned about the centre of its bounds in
+// document units; an upright one answers 0 and its bounds are used.
+LONG outline(const BYTE* record, OutlineBand& band) {
+    const std::int16_t angle = obj::rotation(record);
+    if (angle == 0) return 0;
+    const RECT b = obj::bounds(record);
+    const PointF centre{(static_cast<double>(b.left) + b.right) / 2,
+                        (static_cast<double>(b.top) + b.bottom) / 2};
+    const Rotation r = RotationFor(angle);
+    std::vector<PointF> corners;
+    for (const POINT& c : {POINT{b.left, b.top}, POINT{b.right, b.top}, POINT{b.right, b.bottom},
+                           POINT{b.left, b.bottom}})
+        corners.push_back(
+            Rotate(PointF{static_cast<double>(c.x), static_cast<double>(c.y)}, centre, r));
+    return OutlineExtent(corners, true, band);
+}
+
 } // namespace
 
 LONG RectangleShapeMessage(BYTE* record, WORD message, WORD arg, void* data) {
@@ -79,9 +99,9 @@ LONG RectangleShapeMessage(BYTE* record, WORD message, WORD arg, void* data) {
     case objmsg::SetRotation:
         obj::setRotation(record, static_cast<std::int16_t>(arg));
         return 1;
+    case objmsg::GetOutlinePolygon:
+        return data ? outline(record, *static_cast<OutlineBand*>(data)) : 0;
     default:
-        // GetOutlinePolygon: there is no run-around polygon builder yet, so rotated rectangles
-        // answer 0 and the caller uses their bounds.
         return 0;
     }
 }

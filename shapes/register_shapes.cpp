@@ -16,4 +16,8 @@ void RegisterShapeHandlers() {
     RegisterObjectHandler(obj::kFilledPie, PieShapeMessage);
     RegisterObjectHandler(obj::kLine, LineShapeMessage);
     RegisterObjectHandler(obj::kRuledArea, RuledAreaShapeMessage);
+    for (std::int16_t type : {obj::kPolygon, obj::kFilledPolygon, obj::kPolyline})
+        RegisterObjectHandler(type, PolygonShapeMessage);
+    RegisterObjectHandler(obj::kSmoothCurve, CurveShapeMessage);
+    RegisterObjectHandler(obj::kCurveSegment, CurveShapeMessage);
 }

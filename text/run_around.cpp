@@ -52,20 +52,24 @@ bool ellipseExtent(const RECT& e, LONG y0, LONG y1, bool inside, LONG& left, LON
     return true;
 }
 
-// The object's outline within the band, in document units; false to use its rectangle.
-bool outlineExtent(const RunAroundObject& o, LONG y0, LONG y1, bool inside, LONG& left,
-                   LONG& right) {
-    if (!o.record) return false;
+enum class Extent { Bounds, Outline, Missing };
+
+// The object's outline within the band, in document units: Bounds to use its rectangle, Missing
+// when its outline (a slanted edge, a polygon) does not reach into the band at all.
+Extent outlineExtent(const RunAroundObject& o, LONG y0, LONG y1, bool inside, LONG& left,
+                     LONG& right) {
+    if (!o.record) return Extent::Bounds;
     OutlineBand band{y0, y1, inside, 0, 0};
-    if (DispatchObjectMessage(o.record, objmsg::GetOutlinePolygon, 0, &band) != 0 &&
-        band.right >= band.left) {
+    if (DispatchObjectMessage(o.record, objmsg::GetOutlinePolygon, 0, &band) != 0) {
+        if (band.right < band.left) return Extent::Missing;
         left = band.left;
         right = band.right;
-        return true;
+        return Extent::Outline;
     }
-    if (isEllipse(o.record) && obj::rotation(o.record) == 0)
-        return ellipseExtent(o.bounds, y0, y1, inside, left, right);
-    return false;
+    if (isEllipse(o.record) && obj::rotation(o.record) == 0 &&
+        ellipseExtent(o.bounds, y0, y1, inside, left, right))
+        return Extent::Outline;
+    return Extent::Bounds;
 }
 
 // Horizontal extent with the clearance (avoid) or inset (fill) applied.
@@ -132,7 +136,8 @@ bool applyObject(Scan& s, const RunAroundObject& o) {
     if (!avoid && (s.line.top < ot || s.line.bottom > ob)) avoid = true;
     l = o.bounds.left;
     r = o.bounds.right;
-    outlineExtent(o, s.bandTop, s.bandBottom, !avoid, l, r);
+    if (outlineExtent(o, s.bandTop, s.bandBottom, !avoid, l, r) == Extent::Missing && avoid)
+        return false;
     withMargin(avoid, l, r);
     ol = xInBox(s, l);
     orr = xInBox(s, r);

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "document/dispatch.h"
 #include "platform/kernel/wintypes.h"
 
 namespace text {
@@ -13,18 +14,8 @@ namespace text {
 // Clearance kept by an avoided object, and the inset of a filled one (document units, 1 mm).
 constexpr LONG kRunAroundMargin = 100;
 
-// The band of a line as the object's outline query (object message 17) receives it: top and
-// bottom of the band in document units, `inside` when the line must lie inside the outline
-// (fill) rather than clear of it (avoid). An object that answers non-zero has set left and
-// right to its outline's horizontal extent within the band: the narrowest extent for `inside`,
-// the widest otherwise.
-struct OutlineBand {
-    LONG top = 0;
-    LONG bottom = 0;
-    bool inside = false;
-    LONG left = 0;
-    LONG right = 0;
-};
+// The band of a line as the object's outline query (object message 17) receives it.
+using ::OutlineBand;
 
 // One object taking part in the run-around of a box, in document units.
 struct RunAroundObject {

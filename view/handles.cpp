@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "document/dispatch.h"
 #include "document/document.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int kMaxTypeHandles = 64;
 constexpr int kLabelHeight = 16;
 constexpr int kLabelGap = 2;
 constexpr int kLabelPadding = 4;
@@ -60,6 +60,65 @@ void cornerMark(HDC hdc, POINT c) {
     RECT v{c.x, c.y - kHitTolerance + 1, c.x + 1, c.y + kHitTolerance};
     FillRect(hdc, &h, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     FillRect(hdc, &v, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+}
+
+// Vertices of polygons and anchors of curves are red handles; a curve's tangent handle is a
+// black 3 x 3 square joined to its anchor by a grey line.
+enum class HandleLook { Hollow, Vertices, CurvePoints };
+
+HandleLook lookOf(const BYTE* record) {
+    switch (obj::type(record)) {
+    case obj::kPolygon:
+    case obj::kFilledPolygon:
+    case obj::kPolyline:
+        return HandleLook::Vertices;
+    case obj::kSmoothCurve:
+    case obj::kCurveSegment:
+        return HandleLook::CurvePoints;
+    case obj::kTextBox:
+        return obj::extraHandle(record) ? HandleLook::CurvePoints : HandleLook::Hollow;
+    default:
+        return HandleLook::Hollow;
+    }
+}
+
+void redHandle(HDC hdc, POINT c) {
+    RECT r = handleSquare(c);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(hdc, &r, red);
+    DeleteObject(red);
+}
+
+void tangentLine(HDC hdc, POINT anchor, POINT c) {
+    HPEN grey = CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
+    HGDIOBJ oldPen = SelectObject(hdc, grey);
+    MoveTo(hdc, anchor.x, anchor.y);
+    LineTo(hdc, c.x, c.y);
+    SelectObject(hdc, oldPen);
+    DeleteObject(grey);
+}
+
+void tangentHandle(HDC hdc, POINT c) {
+    RECT r{c.x - 1, c.y - 1, c.x + 2, c.y + 2};
+    FillRect(hdc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+}
+
+void paintTypeHandles(HDC hdc, const BYTE* record, const POINT* points, int count) {
+    const HandleLook look = lookOf(record);
+    if (look == HandleLook::Hollow) {
+        for (int i = 0; i < count; ++i)
+            hollowHandle(hdc, points[i]);
+        return;
+    }
+    const int step = look == HandleLook::CurvePoints ? 2 : 1;
+    if (step == 2)
+        for (int i = 1; i < count; i += 2)
+            tangentLine(hdc, points[i - 1], points[i]);
+    for (int i = 0; i < count; i += step)
+        redHandle(hdc, points[i]);
+    if (step == 2)
+        for (int i = 1; i < count; i += 2)
+            tangentHandle(hdc, points[i]);
 }
 
 int labelText(BYTE* record, char* text) {
@@ -116,10 +175,9 @@ void paintRecordMarks(HDC hdc, BYTE* record, WORD currentTool) {
     if (frame)
         for (POINT c : FrameHandlePoints(record))
             filledHandle(hdc, c);
-    POINT points[kMaxTypeHandles];
-    const int count = TypeHandlePoints(record, points, kMaxTypeHandles);
-    for (int i = 0; i < count; ++i)
-        hollowHandle(hdc, points[i]);
+    std::vector<POINT> points(kMaxTypeHandles);
+    const int count = TypeHandlePoints(record, points.data(), kMaxTypeHandles);
+    paintTypeHandles(hdc, record, points.data(), count);
     // A record with neither kind of handle still shows where it is.
     if (!frame && count == 0)
         for (POINT c : RecordCorners(record))

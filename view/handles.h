@@ -21,6 +21,8 @@ POINT RotatePoint(POINT p, POINT centre, int rotation);
 RECT RecordBoundingRect(const BYTE* record);
 // The eight frame handles in hit-code order: index i is code -2 - i.
 std::array<POINT, 8> FrameHandlePoints(const BYTE* record);
+// The most type handles shown and hit (a polygon's vertices, a curve's points).
+constexpr int kMaxTypeHandles = 1024;
 // The type's own handles (message 2); at most `capacity` are returned.
 int TypeHandlePoints(BYTE* record, POINT* out, int capacity);
 

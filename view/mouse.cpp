@@ -292,7 +292,10 @@ void HandleMouseDown(HWND view, UINT msg, WPARAM keys, POINT at) {
         pickColour(h.record, at, !left);
         return;
     }
-    if (msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK)
+    // A left double click on a type handle reaches the type as one (a polygon inserts a vertex).
+    const bool handleDoubleClick =
+        msg == WM_LBUTTONDBLCLK && h.code >= 1 && h.code < hit::kTextBoxCorner;
+    if ((msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK) && !handleDoubleClick)
         msg = left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
     const bool selectTools = current == tool::kSelect || current == tool::kRotate;
     const bool onSelected = h.record && h.code != hit::kNothing && h.code != hit::kMasterObject &&

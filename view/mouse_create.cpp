@@ -14,6 +14,7 @@
 #include "platform/user/messages.h"
 #include "platform/user/window.h"
 #include "view/mouse.h"
+#include "view/point_creation.h"
 #include "view/selection.h"
 #include "view/tracking.h"
 #include "view/undo.h"
@@ -133,6 +134,34 @@ bool createLine(HWND view, POINT press, bool right) {
     return false;
 }
 
+bool isCurveTool(WORD t) {
+    return t == obj::kSmoothCurve || t == obj::kCurveSegment;
+}
+
+// Polygons and polylines are clicked here; the curve tools hand the press to their handler
+// (DrawInteractive), which places the tangents while the anchors are clicked.
+bool createByClicks(HWND view, WORD t, POINT press, bool right) {
+    DrawingAttributes& a = CurrentDrawingAttributes();
+    const bool before = a.drawingWithRightButton;
+    a.drawingWithRightButton = right;
+    bool made = false;
+    if (isCurveTool(t)) {
+        BYTE sample[obj::kSize] = {};
+        sampleRecord(sample, static_cast<std::int16_t>(t));
+        ScreenPoint p{ClampToScreen(press.x), ClampToScreen(press.y)};
+        made = DispatchObjectMessage(sample, objmsg::DrawInteractive, 0, &p) != 0;
+    } else {
+        PointClicks clicks;
+        clicks.tool = t;
+        clicks.closing = t != obj::kPolyline;
+        made = CreateFromPoints(static_cast<std::int16_t>(t), ClickPoints(view, press, clicks), 2,
+                                right);
+    }
+    a.drawingWithRightButton = before;
+    SelectDocument(view);
+    return made;
+}
+
 bool createShape(HWND view, std::int16_t type, POINT press, bool right, BYTE extraFlags = 0) {
     BYTE sample[obj::kSize] = {};
     sampleRecord(sample, type);
@@ -177,6 +206,8 @@ void CreateWithMouse(HWND view, UINT buttonMessage, POINT press) {
         made = createLine(view, start, right);
     } else if (makesShapeByDrag(current)) {
         made = createShape(view, static_cast<std::int16_t>(current), start, right);
+    } else if (current < kFirstTextBoxModeTool) {
+        made = createByClicks(view, current, start, right);
     } else {
         return;
     }

@@ -15,6 +15,7 @@
 #include "platform/user/cursors.h"
 #include "view/busy_cursor.h"
 #include "view/handles.h"
+#include "view/point_creation.h"
 #include "view/view_geometry.h"
 
 namespace {
@@ -309,6 +310,7 @@ void PaintView(int full) {
     HCURSOR before = GetCursor();
     paintMasterObjects(full, area, started, busy);
     paintChain(Doc().currentPage.objects, full, area, started, busy);
+    PaintShapeInProgress(hdc);
     if (busy) SetCursor(before);
     if (full != viewpaint::kFull) return;
     if (Doc().viewFlags & doc::kShowPageEdges)

@@ -101,8 +101,8 @@ bool bodyHit(BYTE* r, POINT p) {
 // The handle of a selected record under the point, else the body (message 5), else nothing.
 int selectedRecordCode(BYTE* r, POINT p, const RECT& rect, bool isInside, WORD currentTool) {
     if (inRect(p, grown(rect, kHitTolerance))) {
-        POINT points[64];
-        const int count = TypeHandlePoints(r, points, 64);
+        std::vector<POINT> points(kMaxTypeHandles);
+        const int count = TypeHandlePoints(r, points.data(), kMaxTypeHandles);
         for (int i = count - 1; i >= 0; --i)
             if (near(p, points[i])) return i + 1;
         if (currentTool == tool::kRotate) {

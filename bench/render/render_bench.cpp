@@ -1,14 +1,19 @@
-// Repaints of a 1280 x 1024 view showing an A4 page, in frames per second, beside rsvg-convert
-// rendering an SVG of the same picture at the same size: first 2,000 plain rectangles, then
-// 2,000 shapes of every kind drawn by the program's shape handlers.
+// Repaints of a 1280 x 1024 view showing an A4 page, beside librsvg (called in this process)
+// rendering an SVG of the same picture into an image surface of the same size: first 2,000
+// plain rectangles, then 2,000 shapes of every kind drawn by the program's shape handlers.
 //   bench_render [FRAMES] [SVG_RUNS]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
+
+#ifdef QUILLSET_HAVE_RSVG
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+#endif
 
 #include "document/dispatch.h"
 #include "document/document.h"
@@ -125,57 +130,70 @@ double timeRepaint(int frames) {
     return seconds;
 }
 
-std::string folder() {
-    return std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
-}
+struct SvgTimes {
+    double parse = -1;  // seconds to read the SVG once
+    double render = -1; // seconds per rendering of the read picture
+};
 
-// Seconds per run of rsvg-convert on the file; negative when it cannot run.
-double timeSvg(const std::string& svgText, int runs) {
-    const std::string svg = folder() + "/quillset-render-bench.svg";
-    const std::string png = folder() + "/quillset-render-bench.png";
-    std::ofstream(svg) << svgText;
-    const std::string command = "rsvg-convert -o '" + png + "' '" + svg + "'";
-    double seconds = -1;
-    if (std::system((command + " 2>/dev/null").c_str()) == 0) {
-        auto start = std::chrono::steady_clock::now();
-        bool ok = true;
-        for (int i = 0; i < runs && ok; ++i)
-            ok = std::system(command.c_str()) == 0;
-        if (ok) seconds = secondsSince(start) / runs;
+#ifdef QUILLSET_HAVE_RSVG
+// librsvg renders the picture into a 1280 x 1024 image surface; reading the SVG is timed apart,
+// since the program's repaint reads nothing either.
+SvgTimes timeSvg(const std::string& svg, int runs) {
+    SvgTimes t;
+    GError* error = nullptr;
+    auto start = std::chrono::steady_clock::now();
+    RsvgHandle* handle =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
+    if (!handle) {
+        std::fprintf(stderr, "librsvg: %s\n", error ? error->message : "cannot read the SVG");
+        if (error) g_error_free(error);
+        return t;
     }
-    std::remove(svg.c_str());
-    std::remove(png.c_str());
-    return seconds;
+    t.parse = secondsSince(start);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+    cairo_t* cr = cairo_create(surface);
+    const RsvgRectangle viewport{0, 0, kWidth, kHeight};
+    bool ok = rsvg_handle_render_document(handle, cr, &viewport, &error); // warm-up
+    start = std::chrono::steady_clock::now();
+    for (int i = 0; i < runs && ok; ++i)
+        ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
+    cairo_surface_flush(surface);
+    if (ok) t.render = secondsSince(start) / runs;
+    if (error) g_error_free(error);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    g_object_unref(handle);
+    return t;
 }
-
-std::string svgHeader() {
-    return "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(kWidth) +
-           "' height='" + std::to_string(kHeight) + "' shape-rendering='crispEdges'>\n";
+#else
+SvgTimes timeSvg(const std::string&, int) {
+    return {};
 }
+#endif
 
-void report(const char* scene, double ours, double theirs, double overhead) {
+void report(const char* scene, double ours, const SvgTimes& theirs) {
     std::printf("%s: quillset %.2f ms/frame (%.1f fps)", scene, ours * 1000, 1 / ours);
-    if (theirs < 0) {
-        std::printf("; rsvg-convert not found (Debian librsvg2-bin): no comparison\n");
+    if (theirs.render < 0) {
+        std::printf("; librsvg not available (Debian librsvg2-dev): no comparison\n");
         return;
     }
-    std::printf(", rsvg-convert %.2f ms (process start included); ratio rsvg-convert / quillset "
-                "%.2f (drawing alone: %.2f)\n",
-                theirs * 1000, theirs / ours, (theirs - overhead) / ours);
+    std::printf(", librsvg %.2f ms/frame (reading the SVG once: %.2f ms); ratio librsvg / "
+                "quillset %.2f\n",
+                theirs.render * 1000, theirs.parse * 1000, theirs.render / ours);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::atoi(argv[1]) : 50;
-    const int svgRuns = argc > 2 ? std::atoi(argv[2]) : 10;
+    const int svgRuns = argc > 2 ? std::atoi(argv[2]) : 20;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (!platform::initialise(argc, argv)) return 1;
 
     RegisterObjectHandler(obj::kRectangle, rectangleHandler);
     setUpDocument();
     const double rectangles = timeRepaint(frames);
-    const double rectanglesSvg = timeSvg(svgOfView(), svgRuns);
+    const SvgTimes rectanglesSvg = timeSvg(svgOfView(), svgRuns);
 
     // Every shape kind through the program's own handlers.
     FreeBlock(Doc().currentPage.objects);
@@ -184,15 +202,26 @@ int main(int argc, char** argv) {
     const double shapes = timeRepaint(frames);
     const std::string frame = svgOfView(false);
     const std::string svg = frame.substr(0, frame.rfind("</svg>")) + ShapeSceneSvg() + "</svg>\n";
-    const double shapesSvg = timeSvg(svg, svgRuns);
+    const SvgTimes shapesSvg = timeSvg(svg, svgRuns);
 
-    // What starting rsvg-convert and writing the PNG cost: the same size with nothing on it,
-    // measured once the program and the disk cache are warm.
-    const double overhead = timeSvg(svgHeader() + "</svg>\n", svgRuns);
-    report("2,000 rectangles", rectangles, rectanglesSvg, overhead);
-    report("2,000 shapes of every kind", shapes, shapesSvg, overhead);
-    if (overhead >= 0)
-        std::printf("rsvg-convert empty picture (start and PNG writing): %.2f ms\n",
-                    overhead * 1000);
+    report("2,000 rectangles", rectangles, rectanglesSvg);
+    report("2,000 shapes of every kind", shapes, shapesSvg);
+    // With QUILLSET_BENCH_KINDS set: the repaint of 2,000 shapes of each kind alone.
+    if (std::getenv("QUILLSET_BENCH_KINDS")) {
+        for (int k = 0; k < ShapeKindCount(); ++k) {
+            for (BYTE* item = ChainFirst(Doc().currentPage.objects); item; item = ChainNext(item))
+                DispatchObjectMessage(item, objmsg::Free, 0, nullptr);
+            FreeBlock(Doc().currentPage.objects);
+            SetUpShapeScene(kObjects, k);
+            std::printf("  %-45s %7.2f ms/frame\n", ShapeKindName(k).c_str(),
+                        timeRepaint(std::max(1, frames / 4)) * 1000);
+        }
+    }
+    if (const char* keep = std::getenv("QUILLSET_BENCH_SVG")) {
+        if (FILE* f = std::fopen(keep, "w")) {
+            std::fputs(svg.c_str(), f);
+            std::fclose(f);
+        }
+    }
     return 0;
 }

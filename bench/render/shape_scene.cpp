@@ -4,14 +4,18 @@
 #include <cstdio>
 #include <numbers>
 #include <random>
+#include <vector>
 
+#include "document/dispatch.h"
 #include "document/document.h"
 #include "document/records.h"
 #include "foundation/blocks.h"
 #include "foundation/units.h"
 #include "platform/kernel/bytes.h"
 #include "platform/kernel/global_memory.h"
+#include "shapes/curve_trace.h"
 #include "shapes/line_geometry.h"
+#include "shapes/point_chain.h"
 
 namespace {
 
@@ -23,7 +27,7 @@ struct Kind {
 };
 
 // Filled with a black outline, hatched (five hatches), outlined, rotated, round, pies, lines
-// solid, dashed and with arrowheads, ruled areas.
+// solid, dashed and with arrowheads, ruled areas, polygons (outlined, filled, open) and curves.
 constexpr Kind kKinds[] = {
     {obj::kFilledRect, 0x10, 0, 0},
     {obj::kFilledRect, 0x11, 0, 0},
@@ -43,7 +47,37 @@ constexpr Kind kKinds[] = {
     {obj::kLine, 7, 0, 0},
     {obj::kLine, 6, 10, 0},
     {obj::kRuledArea, 0x04, 0, 0},
+    {obj::kPolygon, 0, 5, 0},
+    {obj::kFilledPolygon, 0x10, 0, 0},
+    {obj::kPolyline, 0, 0, 0},
+    {obj::kSmoothCurve, 0, 5, 0},
 };
+
+bool isPointShape(std::int16_t type) {
+    return type == obj::kPolygon || type == obj::kFilledPolygon || type == obj::kPolyline ||
+           type == obj::kSmoothCurve;
+}
+
+// Six vertices round the box, or a curve of four anchors across it with its tangents placed.
+HGLOBAL pointChain(std::int16_t type, LONG x, LONG y, LONG w, LONG h) {
+    std::vector<POINT> points;
+    if (type == obj::kSmoothCurve) {
+        for (int k = 0; k < 4; ++k) {
+            const POINT a{x + w * k / 3, y + (k % 2 ? h : 0)};
+            points.push_back(a);
+            points.push_back(a);
+        }
+        curve::PlaceHandles(points.data(), static_cast<int>(points.size()), 333);
+    } else {
+        for (int k = 0; k < 6; ++k) {
+            const double a = k * std::numbers::pi / 3;
+            const double reach = k % 2 ? 0.5 : 0.3;
+            points.push_back(POINT{x + w / 2 + static_cast<LONG>(w * reach * std::cos(a)),
+                                   y + h / 2 + static_cast<LONG>(h * reach * std::sin(a))});
+        }
+    }
+    return shape::NewPointChain(points);
+}
 
 std::string colourText(COLORREF c) {
     char out[8];
@@ -151,6 +185,48 @@ std::string lineSvg(const BYTE* r) {
            number(pen) + "'" + dash + marker + "/>\n";
 }
 
+std::string pointsText(const std::vector<POINT>& points) {
+    std::string s;
+    for (const POINT& p : points) {
+        const shape::PointF v = shape::ToView(p);
+        s += number(v.x) + "," + number(v.y) + " ";
+    }
+    return s;
+}
+
+std::string polygonSvg(const BYTE* r) {
+    const std::vector<POINT> points = shape::ReadPoints(obj::dataHandle(r));
+    const std::string colour = colourText(obj::color(r));
+    const double pen = std::max<LONG>(LineWidthPixels(obj::lineWidth(r)), 1);
+    const std::int16_t type = obj::type(r);
+    const std::string element = type == obj::kPolyline ? "polyline" : "polygon";
+    const std::string fill = type == obj::kFilledPolygon ? colour : "none";
+    const std::string stroke = type == obj::kFilledPolygon ? "#000" : colour;
+    return "<" + element + " points='" + pointsText(points) + "' fill='" + fill + "' stroke='" +
+           stroke + "' stroke-width='" + number(pen) + "'/>\n";
+}
+
+std::string curveSvg(const BYTE* r) {
+    const std::vector<POINT> points = shape::ReadPoints(obj::dataHandle(r));
+    std::vector<curve::PointD> view;
+    for (const POINT& p : points) {
+        const shape::PointF v = shape::ToView(p);
+        view.push_back(curve::PointD{v.x, v.y});
+    }
+    if (view.size() < 4) return {};
+    std::string d = "M" + number(view[0].x) + " " + number(view[0].y);
+    for (std::size_t k = 0; k + 3 < view.size(); k += 2) {
+        const curve::Bezier b =
+            curve::SegmentControls(view[k], view[k + 1], view[k + 2], view[k + 3]);
+        d += "C";
+        for (int i = 1; i <= 3; ++i)
+            d += number(b.p[i].x) + " " + number(b.p[i].y) + " ";
+    }
+    const double pen = std::max<LONG>(LineWidthPixels(obj::lineWidth(r)), 1);
+    return "<path d='" + d + "' fill='none' stroke='" + colourText(obj::color(r)) +
+           "' stroke-width='" + number(pen) + "'/>\n";
+}
+
 std::string ruledSvg(const BYTE* r, const RECT& px) {
     std::string s;
     const LONG step = std::max<LONG>(DocToPixelY(500), 1);
@@ -163,11 +239,24 @@ std::string ruledSvg(const BYTE* r, const RECT& px) {
 
 } // namespace
 
-void SetUpShapeScene(int count) {
+int ShapeKindCount() {
+    return static_cast<int>(std::size(kKinds));
+}
+
+std::string ShapeKindName(int k) {
+    const Kind& kind = kKinds[static_cast<std::size_t>(k)];
+    char out[64];
+    std::snprintf(out, sizeof out, "type %d style 0x%02x width %d rotation %d", kind.type,
+                  kind.style, kind.width, kind.rotation);
+    return out;
+}
+
+void SetUpShapeScene(int count, int only) {
     DocumentRecord& d = Doc();
     std::mt19937 random(11);
     for (int i = 0; i < count; ++i) {
-        const Kind& k = kKinds[static_cast<std::size_t>(i) % std::size(kKinds)];
+        const Kind& k = kKinds[only >= 0 ? static_cast<std::size_t>(only)
+                                         : static_cast<std::size_t>(i) % std::size(kKinds)];
         BYTE r[obj::kSize] = {};
         const LONG x = static_cast<LONG>(random() % 15000) - 2000;
         const LONG y = static_cast<LONG>(random() % 26000) - 2000;
@@ -182,6 +271,12 @@ void SetUpShapeScene(int count) {
         obj::setRotation(r, k.rotation);
         if (k.type == obj::kFilledRoundRect) obj::setDataHandle(r, pair(166, 166));
         if (k.type == obj::kFilledPie) obj::setDataHandle(r, pair(-450, 0));
+        if (isPointShape(k.type)) {
+            ChainAppend(d.currentPage.objects, r, obj::kSize);
+            DispatchObjectMessage(ChainLast(d.currentPage.objects), objmsg::Created,
+                                  pointChain(k.type, x, y, w, h), nullptr);
+            continue;
+        }
         if (k.type == obj::kLine) {
             obj::setDataHandle(r, shape::NewLineChain(POINT{x, y}, POINT{x + w, y + h / 3}));
             ChainAppend(d.currentPage.objects, r, obj::kSize);
@@ -209,6 +304,14 @@ std::string ShapeSceneSvg() {
             break;
         case obj::kRuledArea:
             s += ruledSvg(item, px);
+            break;
+        case obj::kPolygon:
+        case obj::kFilledPolygon:
+        case obj::kPolyline:
+            s += polygonSvg(item);
+            break;
+        case obj::kSmoothCurve:
+            s += curveSvg(item);
             break;
         default:
             s += rectangleSvg(item, px);

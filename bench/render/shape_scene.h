@@ -5,7 +5,11 @@
 
 #include <string>
 
-// Fills the current page of the working copy with `count` shapes cycling through the kinds.
-void SetUpShapeScene(int count);
+// Fills the current page of the working copy with `count` shapes cycling through the kinds, or
+// all of kind `only` (0 ... ShapeKindCount() - 1).
+void SetUpShapeScene(int count, int only = -1);
+int ShapeKindCount();
+// What kind `k` is, for the report.
+std::string ShapeKindName(int k);
 // SVG elements of the scene's objects (without the document frame), in view pixels.
 std::string ShapeSceneSvg();

@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 
 #include "platform/gdi/dc_record.h"
@@ -113,9 +115,14 @@ bool dashOn(int style, int step) {
 }
 
 // The pixels a pen lays down, and for styled pens the gaps between the dashes.
+struct RowSpan {
+    int y;
+    Span span;
+};
 struct Stroke {
     std::vector<QPoint> on;
     std::vector<QPoint> gaps;
+    std::vector<RowSpan> wide; // what wide pens sweep, row by row
 };
 
 void strokeLine(Stroke& out, QPoint from, QPoint to, const Pen& pen, int* step) {
@@ -127,35 +134,93 @@ void strokeLine(Stroke& out, QPoint from, QPoint to, const Pen& pen, int* step) 
         }
         return;
     }
-    // Wide pens sweep a square centred on the path.
+    // Wide pens sweep a square centred on the path. Neighbouring path pixels differ by at most
+    // one in each direction, so what the squares cover of a row is one stretch.
     int before = (pen.width - 1) / 2;
     int after = pen.width - 1 - before;
+    if (pixels.empty()) return;
+    int top = pixels.front().y(), bottom = top;
+    for (const QPoint& p : pixels) {
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    top -= before;
+    bottom += after;
+    const std::size_t rows = static_cast<std::size_t>(bottom - top + 1);
+    std::vector<int> lo(rows, std::numeric_limits<int>::max());
+    std::vector<int> hi(rows, std::numeric_limits<int>::min());
     for (const QPoint& p : pixels)
-        for (int y = p.y() - before; y <= p.y() + after; ++y)
-            for (int x = p.x() - before; x <= p.x() + after; ++x)
-                out.on.emplace_back(x, y);
+        for (int y = p.y() - before; y <= p.y() + after; ++y) {
+            const std::size_t r = static_cast<std::size_t>(y - top);
+            lo[r] = std::min(lo[r], p.x() - before);
+            hi[r] = std::max(hi[r], p.x() + after + 1);
+        }
+    for (std::size_t r = 0; r < rows; ++r)
+        if (lo[r] < hi[r])
+            out.wide.push_back(RowSpan{top + static_cast<int>(r), Span{lo[r], hi[r]}});
 }
 
-PixelSet setOf(std::vector<QPoint> points) {
-    std::sort(points.begin(), points.end(), [](const QPoint& a, const QPoint& b) {
-        return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
-    });
+// Points sorted by row, then column, as one 64-bit key each (faster than comparing pairs).
+PixelSet setOf(const std::vector<QPoint>& points) {
+    std::vector<std::uint64_t> keys;
+    keys.reserve(points.size());
+    for (const QPoint& p : points)
+        keys.push_back(
+            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.y()) ^ 0x80000000u) << 32) |
+            (static_cast<std::uint32_t>(p.x()) ^ 0x80000000u));
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    auto yOf = [](std::uint64_t k) {
+        return static_cast<int>(static_cast<std::uint32_t>(k >> 32) ^ 0x80000000u);
+    };
+    auto xOf = [](std::uint64_t k) {
+        return static_cast<int>(static_cast<std::uint32_t>(k) ^ 0x80000000u);
+    };
     PixelSetBuilder builder;
     std::vector<Span> row;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        row.push_back(Span{points[i].x(), points[i].x() + 1});
-        if (i + 1 == points.size() || points[i + 1].y() != points[i].y()) {
-            builder.addRow(points[i].y(), std::move(row));
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const int x = xOf(keys[i]);
+        if (!row.empty() && row.back().right == x)
+            ++row.back().right;
+        else
+            row.push_back(Span{x, x + 1});
+        if (i + 1 == keys.size() || yOf(keys[i + 1]) != yOf(keys[i])) {
+            builder.addRow(yOf(keys[i]), std::move(row));
             row.clear();
         }
     }
     return builder.take();
 }
 
+// The pixels of a stroke: its single pixels and the rows its wide pens swept.
+PixelSet setOf(const Stroke& stroke) {
+    PixelSet points = setOf(stroke.on);
+    if (stroke.wide.empty()) return points;
+    std::vector<RowSpan> rows = stroke.wide;
+    std::sort(rows.begin(), rows.end(), [](const RowSpan& a, const RowSpan& b) {
+        return a.y != b.y ? a.y < b.y : a.span.left < b.span.left;
+    });
+    PixelSetBuilder builder;
+    std::vector<Span> row;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        row.push_back(rows[i].span);
+        if (i + 1 == rows.size() || rows[i + 1].y != rows[i].y) {
+            builder.addRow(rows[i].y, std::move(row));
+            row.clear();
+        }
+    }
+    PixelSet swept = builder.take();
+    return points.empty() ? swept : combine(points, swept, RegionOp::Or);
+}
+
 // Draws a stroke: the pen's pixels, and in OPAQUE mode the dash gaps in the background colour.
-QRect drawStroke(Drawing& d, const Stroke& stroke, const Pen& pen) {
+// `known` is the stroke's pixel set when the caller has it already.
+QRect drawStroke(Drawing& d, const Stroke& stroke, const Pen& pen,
+                 const PixelSet* known = nullptr) {
     const DcState& st = d.dc->state;
-    PixelSet on = setOf(stroke.on);
+    PixelSet made;
+    if (!known) made = setOf(stroke);
+    const PixelSet& on = known ? *known : made;
     penSet(d.surface, on, pen.color, st.rop2);
     QRect touched = on.bounds();
     if (st.bkMode == OPAQUE && !stroke.gaps.empty()) {
@@ -205,6 +270,23 @@ Figure figureOf(const QRect& box, const Pen& pen, ShapeMaker make, const void* e
     }
     if (box.isEmpty()) return f;
     QRect outer = penOuter(box, pen);
+    if (make == rectOf) {
+        // A frame: the pen's rows at the top and bottom, its columns down both sides.
+        const QRect inner = outer.adjusted(pen.width, pen.width, -pen.width, -pen.width);
+        if (inner.isEmpty()) {
+            f.outline = PixelSet::fromQRect(outer);
+            return f;
+        }
+        const Span full{outer.left(), outer.right() + 1};
+        f.outline.bands = {
+            Band{outer.top(), inner.top(), {full}},
+            Band{inner.top(),
+                 inner.bottom() + 1,
+                 {Span{outer.left(), inner.left()}, Span{inner.right() + 1, outer.right() + 1}}},
+            Band{inner.bottom() + 1, outer.bottom() + 1, {full}}};
+        f.inside = PixelSet::fromQRect(inner);
+        return f;
+    }
     PixelSet shape = make(outer, extra);
     if (pen.width <= 1 && make != rectOf) {
         f.outline = boundaryOf(shape);
@@ -328,6 +410,34 @@ void recordPolygons(Drawing& d, const Pen& pen, const std::vector<POINT>& image,
     recordPath(d, std::move(path), qpen, qbrush);
 }
 
+double screenAngle(double dx, double dy) {
+    return std::atan2(-dy, dx); // counter-clockwise as seen, y growing downwards
+}
+
+double ccwFrom(double from, double to) {
+    double d = std::fmod(to - from, 2 * std::numbers::pi);
+    return d < 0 ? d + 2 * std::numbers::pi : d;
+}
+
+// A styled pen's dashes run round a figure's one-pixel outline counter-clockwise, starting in
+// the direction `from` (radians as seen on the screen) from the centre: the pixels are taken in
+// the order of their direction, and the pattern carries on from `step`.
+void strokeOutline(Stroke& out, const PixelSet& outline, QPointF centre, double from,
+                   const Pen& pen, int* step) {
+    std::vector<std::pair<double, QPoint>> pixels;
+    for (const Band& band : outline.bands)
+        for (int y = band.top; y < band.bottom; ++y)
+            for (const Span& span : band.spans)
+                for (int x = span.left; x < span.right; ++x)
+                    pixels.emplace_back(
+                        ccwFrom(from, screenAngle(x + 0.5 - centre.x(), y + 0.5 - centre.y())),
+                        QPoint(x, y));
+    std::stable_sort(pixels.begin(), pixels.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : pixels)
+        (dashOn(pen.style, (*step)++) ? out.on : out.gaps).push_back(entry.second);
+}
+
 BOOL closedFigure(HDC hdc, int left, int top, int right, int bottom, ShapeMaker make,
                   const void* extra) {
     Drawing d(hdc);
@@ -349,22 +459,23 @@ BOOL closedFigure(HDC hdc, int left, int top, int right, int bottom, ShapeMaker 
         d.touch(drawStroke(d, s, pen));
         return TRUE;
     }
-    drawFigure(d, figureOf(box, pen, make, extra), pen);
+    Figure f = figureOf(box, pen, make, extra);
+    if (pen.styled()) {
+        // Ellipses and rounded rectangles: the dashes start at three o'clock.
+        drawFigure(d, Figure{PixelSet{}, f.inside}, Pen{});
+        Stroke s;
+        int step = 0;
+        strokeOutline(s, f.outline, QRectF(box).center(), 0, pen, &step);
+        d.touch(drawStroke(d, s, pen));
+        return TRUE;
+    }
+    drawFigure(d, f, pen);
     return TRUE;
 }
 
 // ---- Arcs, chords and pies --------------------------------------------------------------------
 
 enum class ArcKind { Arc, Chord, Pie };
-
-double screenAngle(double dx, double dy) {
-    return std::atan2(-dy, dx); // counter-clockwise as seen, y growing downwards
-}
-
-double ccwFrom(double from, double to) {
-    double d = std::fmod(to - from, 2 * std::numbers::pi);
-    return d < 0 ? d + 2 * std::numbers::pi : d;
-}
 
 // Where the ray from the centre through (x, y) meets the ellipse.
 QPoint onEllipse(double cx, double cy, double rx, double ry, double x, double y) {
@@ -443,8 +554,24 @@ BOOL arcFigure(HDC hdc, ArcKind kind, int left, int top, int right, int bottom, 
     double sweep = ccwFrom(a1, a2);
     bool whole = sweep == 0;
     recordArc(d, kind, box, pen, a1, sweep);
+    // The side of each ray (cross products) decides at once for pixels clearly off both rays;
+    // only those within a hair of a ray take the angle itself.
+    const double u1x = std::cos(a1), u1y = std::sin(a1);
+    const double u2x = std::cos(a1 + sweep), u2y = std::sin(a1 + sweep);
+    const bool narrow = sweep <= std::numbers::pi;
     auto inSector = [&](double x, double y) {
-        return whole || ccwFrom(a1, screenAngle(x - cx, y - cy)) <= sweep;
+        if (whole) return true;
+        const double vx = x - cx, vy = cy - y; // y up, as the angles are measured
+        const double margin = 1e-7 * (std::abs(vx) + std::abs(vy));
+        const double c1 = u1x * vy - u1y * vx, c2 = u2x * vy - u2y * vx;
+        if (narrow) {
+            if (c1 > margin && c2 < -margin) return true;
+            if (c1 < -margin || c2 > margin) return false;
+        } else {
+            if (c1 > margin || c2 < -margin) return true;
+            if (c1 < -margin && c2 > margin) return false;
+        }
+        return ccwFrom(a1, screenAngle(x - cx, y - cy)) <= sweep;
     };
     QPoint p1 = onEllipse(cx, cy, rx, ry, start.x(), start.y());
     QPoint p2 = onEllipse(cx, cy, rx, ry, end.x(), end.y());
@@ -469,6 +596,27 @@ BOOL arcFigure(HDC hdc, ArcKind kind, int left, int top, int right, int bottom, 
         part.outline = filtered(f.outline, inSector);
         part.inside = filtered(f.inside, inSector);
     }
+    if (pen.styled()) {
+        // The arc from its start counter-clockwise, then the straight edges back to the start.
+        Stroke s;
+        int step = 0;
+        strokeOutline(s, part.outline, QPointF(cx, cy), a1, pen, &step);
+        if (kind != ArcKind::Arc && !whole) {
+            QPoint centre(static_cast<int>(std::floor(cx)), static_cast<int>(std::floor(cy)));
+            if (kind == ArcKind::Pie) {
+                strokeLine(s, p2, centre, pen, &step);
+                strokeLine(s, centre, p1, pen, &step);
+            } else {
+                strokeLine(s, p2, p1, pen, &step);
+            }
+        }
+        PixelSet lines = setOf(s);
+        part.inside = combine(part.inside, lines, RegionOp::Diff);
+        part.inside = combine(part.inside, setOf(s.gaps), RegionOp::Diff);
+        drawFigure(d, Figure{PixelSet{}, part.inside}, Pen{}, kind != ArcKind::Arc);
+        d.touch(drawStroke(d, s, pen));
+        return TRUE;
+    }
     if (pen.visible && kind != ArcKind::Arc && !whole) {
         Stroke s;
         int step = 0;
@@ -482,7 +630,7 @@ BOOL arcFigure(HDC hdc, ArcKind kind, int left, int top, int right, int bottom, 
         s.on.push_back(p1);
         s.on.push_back(p2);
         if (kind == ArcKind::Pie) s.on.push_back(centre);
-        PixelSet lines = setOf(s.on);
+        PixelSet lines = setOf(s);
         part.outline = combine(part.outline, lines, RegionOp::Or);
         part.inside = combine(part.inside, lines, RegionOp::Diff);
     }
@@ -578,12 +726,16 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const int* counts, int polygons) 
             p += counts[k];
         }
     }
-    PixelSet inside = polygonSet(image.data(), counts, polygons, d.dc->state.polyFillMode);
     Figure f;
-    f.outline = setOf(s.on);
-    f.inside = combine(inside, f.outline, RegionOp::Diff);
-    drawFigure(d, f, Pen{});
-    if (pen.visible) d.touch(drawStroke(d, s, pen));
+    f.outline = setOf(s);
+    // A hollow brush paints nothing: the inside is not worked out at all.
+    Fill brush;
+    if (brushFill(*d.dc, d.surface, d.dc->state.brush, &brush)) {
+        PixelSet inside = polygonSet(image.data(), counts, polygons, d.dc->state.polyFillMode);
+        f.inside = combine(inside, f.outline, RegionOp::Diff);
+        drawFigure(d, f, Pen{});
+    }
+    if (pen.visible) d.touch(drawStroke(d, s, pen, &f.outline));
     return TRUE;
 }
 

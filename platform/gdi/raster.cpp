@@ -124,11 +124,66 @@ void spanFill(Surface& s, int x0, int x1, int y, const Fill& fill, int rop2) {
     });
 }
 
+namespace {
+
+void paintRun(const Surface& s, QRgb* line, int a, int b, int y, const Fill& fill, int rop2) {
+    if (!fill.solid) {
+        // The pattern row repeats every eight pixels: its cells and mask are looked up once.
+        const int row = (y - fill.originY) & 7;
+        const QRgb* cells = fill.cells[row];
+        const BYTE mask = fill.mask[row];
+        int column = (a - fill.originX) & 7;
+        if (rop2 == R2_COPYPEN && !s.mono) {
+            for (int x = a; x < b; ++x, column = (column + 1) & 7)
+                if ((mask >> column) & 1) line[x] = 0xFF000000u | cells[column];
+            return;
+        }
+        for (int x = a; x < b; ++x, column = (column + 1) & 7)
+            if ((mask >> column) & 1) line[x] = store(s, applyRop2(rop2, cells[column], line[x]));
+        return;
+    }
+    if (rop2 == R2_COPYPEN) {
+        std::fill(line + a, line + b, store(s, fill.color));
+    } else if (rop2 == R2_BLACK || rop2 == R2_WHITE || rop2 == R2_NOTCOPYPEN) {
+        std::fill(line + a, line + b, store(s, applyRop2(rop2, fill.color, 0)));
+    } else if (rop2 != R2_NOP) {
+        for (int x = a; x < b; ++x)
+            line[x] = store(s, applyRop2(rop2, fill.color, line[x]));
+    }
+}
+
+} // namespace
+
+// The bands of the area and of the clip are walked side by side, so that each row finds its
+// clip spans and its scan line once, however many spans it has.
 void fillSet(Surface& s, const PixelSet& area, const Fill& fill, int rop2) {
-    for (const Band& band : area.bands)
-        for (int y = band.top; y < band.bottom; ++y)
-            for (const Span& sp : band.spans)
-                spanFill(s, sp.left, sp.right, y, fill, rop2);
+    if (area.bands.empty() || s.clip.bands.empty()) return;
+    const std::vector<Band>& clip = s.clip.bands;
+    auto c = clip.begin();
+    uchar* bits = s.image->bits();
+    const qsizetype stride = s.image->bytesPerLine();
+    for (const Band& band : area.bands) {
+        for (int y = band.top; y < band.bottom; ++y) {
+            while (c != clip.end() && c->bottom <= y)
+                ++c;
+            if (c == clip.end()) return;
+            if (y < c->top) {
+                y = std::min(band.bottom, c->top) - 1;
+                continue;
+            }
+            auto* line = reinterpret_cast<QRgb*>(bits + stride * y);
+            auto cs = c->spans.begin();
+            const auto ce = c->spans.end();
+            for (const Span& sp : band.spans) {
+                while (cs != ce && cs->right <= sp.left)
+                    ++cs;
+                for (auto k = cs; k != ce && k->left < sp.right; ++k) {
+                    const int a = std::max(sp.left, k->left), b = std::min(sp.right, k->right);
+                    if (a < b) paintRun(s, line, a, b, y, fill, rop2);
+                }
+            }
+        }
+    }
 }
 
 void penSet(Surface& s, const PixelSet& area, QRgb pen, int rop2) {

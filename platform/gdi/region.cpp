@@ -2,24 +2,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/gdi/raster.h"
 
 namespace platform::gdi {
 namespace {
 
+// Sorted and merged in place: rows are made by the million while figures are drawn.
 std::vector<Span> normalised(std::vector<Span> spans) {
-    std::sort(spans.begin(), spans.end(),
-              [](const Span& a, const Span& b) { return a.left < b.left; });
-    std::vector<Span> out;
+    auto byLeft = [](const Span& a, const Span& b) { return a.left < b.left; };
+    if (!std::is_sorted(spans.begin(), spans.end(), byLeft))
+        std::sort(spans.begin(), spans.end(), byLeft);
+    std::size_t n = 0;
     for (const Span& s : spans) {
         if (s.left >= s.right) continue;
-        if (!out.empty() && s.left <= out.back().right)
-            out.back().right = std::max(out.back().right, s.right);
+        if (n > 0 && s.left <= spans[n - 1].right)
+            spans[n - 1].right = std::max(spans[n - 1].right, s.right);
         else
-            out.push_back(s);
+            spans[n++] = s;
     }
-    return out;
+    spans.resize(n);
+    return spans;
 }
 
 bool keeps(RegionOp op, bool inA, bool inB) {
@@ -36,31 +40,38 @@ bool keeps(RegionOp op, bool inA, bool inB) {
     return false;
 }
 
-bool inside(const std::vector<Span>* spans, int x) {
-    if (!spans) return false;
-    for (const Span& s : *spans)
-        if (x >= s.left && x < s.right) return true;
-    return false;
-}
-
+// One row of two sets, walked together from left to right: between consecutive span ends the
+// membership in each set is fixed, and the kept stretches are joined where they touch.
 std::vector<Span> combineRow(const std::vector<Span>* a, const std::vector<Span>* b, RegionOp op) {
-    std::vector<int> edges;
-    for (const std::vector<Span>* list : {a, b})
-        if (list)
-            for (const Span& s : *list) {
-                edges.push_back(s.left);
-                edges.push_back(s.right);
-            }
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    static const std::vector<Span> none;
+    const std::vector<Span>& sa = a ? *a : none;
+    const std::vector<Span>& sb = b ? *b : none;
+    constexpr int kEnd = std::numeric_limits<int>::max();
     std::vector<Span> out;
-    for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
-        int x = edges[i];
-        if (!keeps(op, inside(a, x), inside(b, x))) continue;
-        if (!out.empty() && out.back().right == x)
-            out.back().right = edges[i + 1];
-        else
-            out.push_back(Span{x, edges[i + 1]});
+    std::size_t i = 0, j = 0;
+    bool inA = false, inB = false, started = false;
+    int x = 0;
+    while (true) {
+        const int na = i < sa.size() ? (inA ? sa[i].right : sa[i].left) : kEnd;
+        const int nb = j < sb.size() ? (inB ? sb[j].right : sb[j].left) : kEnd;
+        const int next = std::min(na, nb);
+        if (next == kEnd) break;
+        if (started && x < next && keeps(op, inA, inB)) {
+            if (!out.empty() && out.back().right == x)
+                out.back().right = next;
+            else
+                out.push_back(Span{x, next});
+        }
+        if (na == next) {
+            if (inA) ++i;
+            inA = !inA;
+        }
+        if (nb == next) {
+            if (inB) ++j;
+            inB = !inB;
+        }
+        x = next;
+        started = true;
     }
     return out;
 }
@@ -145,8 +156,17 @@ PixelSet combine(const PixelSet& a, const PixelSet& b, RegionOp op) {
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
     PixelSet out;
+    // The rows are visited top to bottom, so each set's band is found by walking on.
+    auto ia = a.bands.begin(), ib = b.bands.begin();
+    auto rowOf = [](std::vector<Band>::const_iterator& it, const std::vector<Band>& bands,
+                    int y) -> const std::vector<Span>* {
+        while (it != bands.end() && it->bottom <= y)
+            ++it;
+        return it == bands.end() || y < it->top ? nullptr : &it->spans;
+    };
     for (std::size_t i = 0; i + 1 < ys.size(); ++i) {
-        std::vector<Span> spans = combineRow(a.row(ys[i]), b.row(ys[i]), op);
+        std::vector<Span> spans =
+            combineRow(rowOf(ia, a.bands, ys[i]), rowOf(ib, b.bands, ys[i]), op);
         if (spans.empty()) continue;
         if (!out.bands.empty() && out.bands.back().bottom == ys[i] &&
             out.bands.back().spans == spans)
@@ -264,7 +284,53 @@ PixelSet polygonSet(const POINT* points, const int* counts, int polygons, int fi
     return builder.take();
 }
 
+namespace {
+
+// The boundary of a set whose rows are single spans (ellipses, rounded rectangles), worked out
+// row by row: a pixel is inside when its row neighbours and the rows above and below have it.
+PixelSet boundaryOfSingleSpans(const PixelSet& shape) {
+    const int top = shape.bands.front().top, bottom = shape.bands.back().bottom;
+    std::vector<Span> rows(static_cast<std::size_t>(bottom - top), Span{0, 0});
+    for (const Band& b : shape.bands)
+        for (int y = b.top; y < b.bottom; ++y)
+            rows[static_cast<std::size_t>(y - top)] = b.spans.front();
+    PixelSet out;
+    for (int y = top; y < bottom; ++y) {
+        const Span& here = rows[static_cast<std::size_t>(y - top)];
+        if (here.left >= here.right) continue;
+        int a = here.left + 1, b = here.right - 1;
+        for (int n : {y - 1, y + 1}) {
+            if (n < top || n >= bottom) {
+                b = a;
+                break;
+            }
+            const Span& other = rows[static_cast<std::size_t>(n - top)];
+            a = std::max(a, other.left);
+            b = std::min(b, other.right);
+        }
+        std::vector<Span> spans;
+        if (a < b) {
+            if (here.left < a) spans.push_back(Span{here.left, a});
+            if (b < here.right) spans.push_back(Span{b, here.right});
+        } else {
+            spans.push_back(here);
+        }
+        if (!out.bands.empty() && out.bands.back().bottom == y && out.bands.back().spans == spans)
+            ++out.bands.back().bottom;
+        else
+            out.bands.push_back(Band{y, y + 1, std::move(spans)});
+    }
+    return out;
+}
+
+} // namespace
+
 PixelSet boundaryOf(const PixelSet& shape) {
+    bool singleSpans = !shape.bands.empty();
+    for (std::size_t i = 0; singleSpans && i < shape.bands.size(); ++i)
+        singleSpans = shape.bands[i].spans.size() == 1 &&
+                      (i == 0 || shape.bands[i - 1].bottom == shape.bands[i].top);
+    if (singleSpans) return boundaryOfSingleSpans(shape);
     PixelSet narrowed;
     for (const Band& b : shape.bands) {
         Band n{b.top, b.bottom, {}};

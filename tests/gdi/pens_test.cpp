@@ -1,5 +1,9 @@
 // Pens: the dash rhythm of the styles, gaps in OPAQUE and TRANSPARENT mode, wide and
 // inside-frame pens.
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "tests/gdi/canvas.h"
 
 using namespace gditest;
@@ -120,6 +124,76 @@ TEST_F(Pens, InvertingPensUndoThemselvesOnStyledAndWideLines) {
         }
     }
     EXPECT_EQ(c.map(), before);
+}
+
+// Every runs along row y of the picture (legend characters), between x0 and x1.
+std::vector<std::pair<char, int>> runsOf(const std::string& map, int width, int y, int x0, int x1) {
+    std::vector<std::pair<char, int>> runs;
+    const std::string row =
+        map.substr(static_cast<std::size_t>(y * (width + 1)), static_cast<std::size_t>(width));
+    for (int x = x0; x < x1; ++x) {
+        const char ch = row[static_cast<std::size_t>(x)];
+        if (!runs.empty() && runs.back().first == ch)
+            ++runs.back().second;
+        else
+            runs.emplace_back(ch, 1);
+    }
+    return runs;
+}
+
+TEST_F(Pens, CurvedOutlinesCarryTheDashesToo) {
+    // Each figure 60 x 30 with its flat top along row 0; the arcs run counter-clockwise from
+    // three o'clock over the top to nine o'clock. Drawn solid first for the outline's pixels.
+    enum Kind { kEllipse, kRoundRect, kArc, kChord, kPie };
+    const char* names[] = {"ellipse", "rounded rectangle", "arc", "chord", "pie"};
+    for (int kind = kEllipse; kind <= kPie; ++kind) {
+        auto draw = [kind](HDC dc) {
+            SelectObject(dc, GetStockObject(NULL_BRUSH));
+            switch (kind) {
+            case kEllipse:
+                Ellipse(dc, 0, 0, 60, 30);
+                break;
+            case kRoundRect:
+                RoundRect(dc, 0, 0, 60, 30, 20, 20);
+                break;
+            case kArc:
+                Arc(dc, 0, 0, 60, 30, 60, 15, 0, 15);
+                break;
+            case kChord:
+                Chord(dc, 0, 0, 60, 30, 60, 15, 0, 15);
+                break;
+            default:
+                Pie(dc, 0, 0, 60, 30, 60, 15, 0, 15);
+                break;
+            }
+        };
+        Canvas solid(60, 30);
+        {
+            Using pen(solid.dc, CreatePen(PS_SOLID, 1, kBlack));
+            draw(solid.dc);
+        }
+        Canvas dotted(60, 30);
+        SetBkColor(dotted.dc, kRed);
+        SetBkMode(dotted.dc, OPAQUE);
+        {
+            Using pen(dotted.dc, CreatePen(PS_DOT, 1, kBlack));
+            draw(dotted.dc);
+        }
+        // Dots and gaps share out the solid outline exactly.
+        std::string a = solid.map(), b = dotted.map(kGaps);
+        for (char& ch : b)
+            if (ch == 'r') ch = '#';
+        EXPECT_EQ(b, a) << names[kind];
+        // Along the flat top the rhythm is three on, three off.
+        const std::string top = a.substr(0, 60);
+        const auto runs = runsOf(dotted.map(kGaps), 60, 0, static_cast<int>(top.find('#')),
+                                 static_cast<int>(top.rfind('#')) + 1);
+        ASSERT_GE(runs.size(), 4u) << names[kind] << "\n" << dotted.map(kGaps);
+        for (std::size_t i = 1; i + 1 < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].second, 3) << names[kind] << "\n" << dotted.map(kGaps);
+            EXPECT_TRUE(runs[i].first == '#' || runs[i].first == 'r') << names[kind];
+        }
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // Regions as pixel sets, combining them, and clipping a DC by them.
+#include "platform/gdi/region.h"
 #include "tests/gdi/canvas.h"
 #include "tests/platform/test_windows.h"
 
@@ -193,6 +194,31 @@ TEST_F(WindowClip, APaintIsClippedToTheUpdateRegionAndTheClipRegion) {
     EXPECT_EQ(harness::clientPixel(h, 30, 15), kWhite) << "in the clip region but not updated";
     EXPECT_EQ(harness::clientPixel(h, 17, 20), kWhite);
     DestroyWindow(h);
+}
+
+TEST(PixelSetBoundary, IsEveryPixelWithoutAllFourNeighbours) {
+    using namespace platform::gdi;
+    // Figures whose rows are single spans, a ring with two spans a row, and a set with a gap
+    // between its rows.
+    PixelSet ring = combine(ellipseSet(0, 0, 40, 30), ellipseSet(10, 8, 30, 22), RegionOp::Diff);
+    PixelSet gapped = combine(PixelSet::rect(0, 0, 9, 3), PixelSet::rect(2, 5, 7, 9), RegionOp::Or);
+    const PixelSet shapes[] = {ellipseSet(0, 0, 41, 17),
+                               ellipseSet(3, 2, 6, 30),
+                               roundRectSet(0, 0, 50, 20, 16, 12),
+                               ellipseSet(0, 0, 2, 2),
+                               ring,
+                               gapped};
+    for (const PixelSet& shape : shapes) {
+        const PixelSet boundary = boundaryOf(shape);
+        const QRect box = shape.bounds();
+        for (int y = box.top() - 1; y <= box.bottom() + 1; ++y)
+            for (int x = box.left() - 1; x <= box.right() + 1; ++x) {
+                const bool edge = shape.contains(x, y) &&
+                                  !(shape.contains(x - 1, y) && shape.contains(x + 1, y) &&
+                                    shape.contains(x, y - 1) && shape.contains(x, y + 1));
+                EXPECT_EQ(boundary.contains(x, y), edge) << x << "," << y;
+            }
+    }
 }
 
 } // namespace
