@@ -15,6 +15,7 @@
 #include "platform/user/window.h"
 #include "shapes/attribute_commands.h"
 #include "shell/arrange.h"
+#include "shell/bitmap_commands.h"
 #include "shell/document_windows.h"
 #include "shell/file_commands.h"
 #include "shell/insert_picture_command.h"
@@ -244,6 +245,7 @@ LRESULT dispatch(HWND view, UINT id, LPARAM lParam) {
     if (HandleObjectCommand(view, id)) return 0;
     if (HandlePageCommand(view, id, lParam)) return 0;
     if (HandlePrintCommand(view, id)) return 0;
+    if (HandleBitmapMenuCommand(id)) return 0;
     if (id >= kFirstUnit && id <= kLastUnit) {
         SetUnit(static_cast<WORD>(id));
         return 0;
