@@ -47,6 +47,7 @@ constexpr IdRange kAvailable[] = {
     {235, 238},     // bitmap popup: true colour, normal size, half, quarter
     {240, 242},     // bitmap popup: dither to 16 colours, four times, twice
     {1801, 1827},   // the picture menu's operations
+    {230, 231},     // objects to picture
     {414, 414},     // repeat
     {416, 416},     // deselect
     {502, 502},     // paragraph ruler
@@ -255,6 +256,7 @@ void bitmapRules(const MenuStateInputs& in, Marks& m) {
     m.set(1800, trueColour);
     m.range(1807, 1812, trueColour);
     m.range(1814, 1827, trueColour);
+    m.range(230, 231, in.selectedCount > 0);
 }
 
 bool markedEnabled(const std::vector<MenuMark>& marks, UINT id, bool& checked, bool& found) {

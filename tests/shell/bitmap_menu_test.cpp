@@ -1,7 +1,8 @@
 // The "Bild" menu's commands in a running program: on the selected bitmap object, with undo, and
-// message 45 without a target.
+// message 45 without a target; and "Objekte zu Bild" (230, 231) with its dialog.
 #include "shell_fixture.h"
 
+#include <string>
 #include <vector>
 
 #include "document/dispatch.h"
@@ -11,9 +12,11 @@
 #include "pictures/dib.h"
 #include "pictures/engine.h"
 #include "pictures/slots.h"
+#include "platform/dialogs/dialog.h"
 #include "platform/dialogs/messagebox.h"
 #include "platform/harness/harness.h"
 #include "platform/kernel/global_memory.h"
+#include "platform/user/controls.h"
 #include "platform/user/menu.h"
 #include "platform/user/messages.h"
 #include "platform/user/window.h"
@@ -36,25 +39,27 @@ protected:
     }
     LRESULT route(UINT id) { return SendMessage(view, WM_COMMAND, id, 0); }
 
-    // A 3 x 1 true-colour picture as a selected bitmap object.
-    BYTE* placeSelectedPicture() {
+    // A 3 x 1 true-colour picture (100 x 33 units at 1000, 1000) as a selected bitmap object.
+    BYTE* placeSelectedPicture(const std::vector<COLORREF>& colours = kOriginal) {
         HGLOBAL dib = DibCreate(3, 1, 24);
         EXPECT_TRUE(DibBind(dib, 3));
         DibSlot& s = Slot(3);
         for (int x = 0; x < 3; ++x) {
-            s.SetColour(s, kOriginal[static_cast<std::size_t>(x)]);
+            s.SetColour(s, colours[static_cast<std::size_t>(x)]);
             s.PutPixel(s, x, 0);
         }
         EXPECT_NE(PlacePicture(dib, POINT{1000, 1000}), 0);
-        BYTE* record = ChainFirst(Doc().currentPage.objects);
+        BYTE* record = nullptr;
+        for (BYTE* r = ChainFirst(Doc().currentPage.objects); r; r = ChainNext(r))
+            record = r; // the new one is last
         EXPECT_NE(record, nullptr);
         if (record == nullptr) return nullptr;
         record[obj::kFlagsA] |= obj::kSelected;
         RecountSelection();
         return record;
     }
-    // The pixels of the (first) bitmap object on the page, read afresh.
-    std::vector<COLORREF> pixels() {
+    // The pixels of one row of the (first) bitmap object on the page, read afresh.
+    std::vector<COLORREF> pixels(int row = 0) {
         std::vector<COLORREF> out;
         BYTE* record = ChainFirst(Doc().currentPage.objects);
         if (record == nullptr) return out;
@@ -62,8 +67,13 @@ protected:
         int w = 0, h = 0;
         DibSize(dib, &w, &h);
         for (int x = 0; x < w; ++x)
-            out.push_back(DibPixelColour(dib, x, 0));
+            out.push_back(DibPixelColour(dib, x, row));
         return out;
+    }
+    int pictureHeight() {
+        int w = 0, h = 0;
+        DibSize(obj::dataHandle(ChainFirst(Doc().currentPage.objects)), &w, &h);
+        return h;
     }
     UINT menuState(UINT id) {
         HMENU menu = GetMenu(frame);
@@ -139,6 +149,117 @@ TEST_F(BitmapMenuTest, FiltersAreOfferedForTrueColourOnly) {
     EXPECT_FALSE(menuState(1806) & MF_GRAYED);
     EXPECT_TRUE(menuState(1807) & MF_GRAYED);
     EXPECT_TRUE(menuState(1827) & MF_GRAYED);
+}
+
+// ---- Objekte zu Bild ---------------------------------------------------------------------------
+
+constexpr COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255), kWhite = RGB(255, 255, 255),
+                   kBlack = RGB(0, 0, 0);
+
+std::string itemText(HWND dialog, int id) {
+    char text[64] = {};
+    GetDlgItemText(dialog, id, text, sizeof text);
+    return text;
+}
+
+TEST_F(BitmapMenuTest, ObjectsToBitmapAtTheChosenResolution) {
+    ASSERT_NE(placeSelectedPicture({kRed, kWhite, kBlue}), nullptr);
+    EXPECT_FALSE(menuState(230) & MF_GRAYED);
+    harness::onDialog("OBJBMP", [](HWND dialog) {
+        EXPECT_EQ(SendMessage(GetDlgItem(dialog, 436), CB_GETCURSEL, 0, 0), 2); // True Color
+        EXPECT_EQ(itemText(dialog, 452), "75");
+        SetDlgItemText(dialog, 452, "150");
+        harness::clickDialogItem(dialog, IDOK);
+    });
+    route(230);
+    // 150 dpi is zoom 600: 100 x 33 units at 1000, 1000 are pixels 60 .. 66 by 60 .. 62 (7 x 3);
+    // the picture's own 6 x 2 device pixels show each of its pixels twice, its white is
+    // transparent and stays white.
+    ASSERT_EQ(ChainCount(Doc().currentPage.objects), 1);
+    BYTE* made = ChainFirst(Doc().currentPage.objects);
+    EXPECT_EQ(obj::type(made), obj::kBitmap);
+    EXPECT_EQ(obj::bounds(made).left, 1000);
+    EXPECT_EQ(obj::bounds(made).right, 1100);
+    const std::vector<COLORREF> row = {kRed, kRed, kWhite, kWhite, kBlue, kBlue, kWhite};
+    EXPECT_EQ(pixels(0), row);
+    EXPECT_EQ(pixels(1), row);
+    EXPECT_EQ(pixels(2), std::vector<COLORREF>(7, kWhite));
+    // Undo brings the picture object back.
+    route(200);
+    ASSERT_EQ(ChainCount(Doc().currentPage.objects), 1);
+    EXPECT_EQ(pixels(0), (std::vector<COLORREF>{kRed, kWhite, kBlue}));
+}
+
+TEST_F(BitmapMenuTest, ObjectsToBitmapDialogRefusesWhatTheZoomCannotHoldAndCancels) {
+    ASSERT_NE(placeSelectedPicture(), nullptr);
+    harness::onDialog("OBJBMP", [](HWND dialog) {
+        SetDlgItemText(dialog, 452, "9000"); // zoom 36000 is beyond the 16-bit zoom field
+        harness::clickDialogItem(dialog, IDOK);
+        EXPECT_TRUE(IsWindow(dialog)) << "the dialog stays";
+        EXPECT_FALSE(harness::beeps().empty());
+        harness::clickDialogItem(dialog, IDCANCEL);
+    });
+    route(230);
+    ASSERT_EQ(ChainCount(Doc().currentPage.objects), 1);
+    EXPECT_EQ(pixels(), kOriginal);
+    EXPECT_TRUE(harness::shownMessageBoxes().empty());
+}
+
+TEST_F(BitmapMenuTest, MaskedObjectsToBitmapKeepsTheLowestOnlyUnderTheOthers) {
+    // A red picture below one of black, white (transparent) and black.
+    ASSERT_NE(placeSelectedPicture({kRed, kRed, kRed}), nullptr);
+    ASSERT_NE(placeSelectedPicture({kBlack, kWhite, kBlack}), nullptr);
+    for (BYTE* r = ChainFirst(Doc().currentPage.objects); r; r = ChainNext(r))
+        r[obj::kFlagsA] |= obj::kSelected;
+    RecountSelection();
+    route(231);
+    // Zoom 300: pixels 30 .. 33 by 30 .. 31. The red remains where the upper picture drew.
+    ASSERT_EQ(ChainCount(Doc().currentPage.objects), 1);
+    EXPECT_EQ(pixels(0), (std::vector<COLORREF>{kRed, kWhite, kRed, kWhite}));
+    EXPECT_EQ(pixels(1), std::vector<COLORREF>(4, kWhite));
+    EXPECT_EQ(pictureHeight(), 2);
+}
+
+TEST_F(BitmapMenuTest, ObjectsToBitmapRendersShapes) {
+    CurrentDrawingAttributes().firstColor = kBlack;
+    CreateObject(obj::kRectangle, RECT{1000, 1000, 2000, 1500}, 0, 0);
+    BYTE* rect = ChainFirst(Doc().currentPage.objects);
+    ASSERT_NE(rect, nullptr);
+    rect[obj::kFlagsA] |= obj::kSelected;
+    RecountSelection();
+    harness::onDialog("OBJBMP", [](HWND dialog) { harness::clickDialogItem(dialog, IDOK); });
+    route(230);
+    ASSERT_EQ(ChainCount(Doc().currentPage.objects), 1);
+    BYTE* made = ChainFirst(Doc().currentPage.objects);
+    ASSERT_EQ(obj::type(made), obj::kBitmap);
+    // The rectangle's outline: its top left corner is drawn, its inside is not.
+    HGLOBAL dib = obj::dataHandle(made);
+    int w = 0, h = 0;
+    DibSize(dib, &w, &h);
+    // 1000 x 500 units at zoom 300 with the line's allowance: pixels 30 .. 60 by 30 .. 45.
+    EXPECT_EQ(w, 31);
+    EXPECT_EQ(h, 16);
+    EXPECT_NE(DibPixelColour(dib, 0, 0), kWhite);
+    EXPECT_EQ(DibPixelColour(dib, 15, 7), kWhite);
+}
+
+TEST_F(BitmapMenuTest, ObjectsToBitmapTooLargeShowsMessage44AndChangesNothing) {
+    BYTE* record = placeSelectedPicture();
+    ASSERT_NE(record, nullptr);
+    RECT huge{0, 0, 30000, 20000};
+    DispatchObjectMessage(record, objmsg::SetBounds, 0, &huge);
+    harness::onDialog("OBJBMP", [](HWND dialog) {
+        SetDlgItemText(dialog, 452, "8000"); // zoom 32000: 30000 units are 96000 pixels
+        harness::clickDialogItem(dialog, IDOK);
+    });
+    harness::answerMessageBox(IDOK);
+    route(230);
+    ASSERT_EQ(harness::shownMessageBoxes().size(), 1u);
+    const std::string& text = harness::shownMessageBoxes()[0].text;
+    EXPECT_EQ(text.rfind("Nicht genug freier Hauptspeicher!", 0), 0u) << text;
+    EXPECT_NE(text.find("96001 x 64001 Pixel mit 24 Bits"), std::string::npos) << text;
+    ASSERT_EQ(ChainCount(Doc().currentPage.objects), 1);
+    EXPECT_EQ(pixels(), kOriginal);
 }
 
 } // namespace
