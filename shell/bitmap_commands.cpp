@@ -4,6 +4,7 @@
 #include "pictures/dib.h"
 #include "pictures/operations/picture_operation.h"
 #include "pictures/target_picture.h"
+#include "pictures/tuning/tuning_window.h"
 #include "platform/dialogs/messagebox.h"
 #include "platform/kernel/global_memory.h"
 #include "shell/show_message.h"
@@ -28,6 +29,11 @@ void tooLargeMessage(const PictureOperation& operation, HGLOBAL picture) {
 } // namespace
 
 bool HandleBitmapMenuCommand(UINT id) {
+    if (id == bitmapmenu::kTuning) {
+        if (!OpenTuningWindow(Doc().frameWindow))
+            ShowMessage(kNoBitmapSelected, kCaption, MB_OK | MB_ICONINFORMATION);
+        return true;
+    }
     PictureOperation operation;
     const DrawingAttributes& colours = CurrentDrawingAttributes();
     if (!MenuPictureOperation(id, colours.firstColor, colours.secondColor, &operation))

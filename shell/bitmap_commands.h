@@ -1,5 +1,6 @@
-// The commands of the "Bild" menu (1801..1827): one picture operation on the target picture,
-// with an undo snapshot before it, the busy cursor during it and the repaint after it.
+// The commands of the "Bild" menu: the tuning window (1800), and one picture operation on the
+// target picture (1801..1827) with an undo snapshot before it, the busy cursor during it and
+// the repaint after it.
 #pragma once
 
 #include "platform/kernel/wintypes.h"

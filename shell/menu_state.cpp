@@ -46,7 +46,7 @@ constexpr IdRange kAvailable[] = {
     {232, 233},     // bitmap popup: monochrome, 16 colours
     {235, 238},     // bitmap popup: true colour, normal size, half, quarter
     {240, 242},     // bitmap popup: dither to 16 colours, four times, twice
-    {1801, 1827},   // the picture menu's operations
+    {1800, 1827},   // the picture menu: tuning window and operations
     {230, 231},     // objects to picture
     {414, 414},     // repeat
     {416, 416},     // deselect

@@ -12,6 +12,7 @@
 #include "pictures/dib.h"
 #include "pictures/engine.h"
 #include "pictures/slots.h"
+#include "pictures/tuning/tuning_window.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/messagebox.h"
 #include "platform/harness/harness.h"
@@ -260,6 +261,98 @@ TEST_F(BitmapMenuTest, ObjectsToBitmapTooLargeShowsMessage44AndChangesNothing) {
     EXPECT_NE(text.find("96001 x 64001 Pixel mit 24 Bits"), std::string::npos) << text;
     ASSERT_EQ(ChainCount(Doc().currentPage.objects), 1);
     EXPECT_EQ(pixels(), kOriginal);
+}
+
+// ---- the tuning window -------------------------------------------------------------------------
+
+constexpr LPARAM kGaugeLetGo = 0x10000; // a gauge's value when the mouse lets it go
+
+class TuningWindowTest : public BitmapMenuTest {
+protected:
+    HWND openTuning() {
+        route(1800);
+        return FindWindow(kTuningWindowClass, nullptr);
+    }
+    void gauge(HWND w, WORD id, int value) {
+        SendMessage(w, WM_COMMAND, id, static_cast<LPARAM>(value) + kGaugeLetGo);
+    }
+    void button(HWND w, WORD id) { SendMessage(w, WM_COMMAND, id, 0); }
+};
+
+TEST_F(TuningWindowTest, OkWithoutChangesKeepsThePixels) {
+    ASSERT_NE(placeSelectedPicture(), nullptr);
+    EXPECT_FALSE(menuState(1800) & MF_GRAYED);
+    HWND w = openTuning();
+    ASSERT_NE(w, 0);
+    EXPECT_TRUE(IsWindowVisible(w));
+    // A second opening keeps one window.
+    HWND again = openTuning();
+    ASSERT_NE(again, 0);
+    EXPECT_FALSE(IsWindow(w) && w != again);
+    button(again, tuningcmd::kOk);
+    EXPECT_FALSE(IsWindow(again));
+    EXPECT_EQ(pixels(), kOriginal);
+}
+
+TEST_F(TuningWindowTest, SaturationDownToGreyAppliedCancelledAndOk) {
+    ASSERT_NE(placeSelectedPicture(), nullptr);
+    HWND w = openTuning();
+    ASSERT_NE(w, 0);
+    // -100: every pixel its luma (90 r + 177 g + 33 b) / 300: 18, 100, 154.
+    const std::vector<COLORREF> grey = {RGB(18, 18, 18), RGB(100, 100, 100), RGB(154, 154, 154)};
+    gauge(w, tuningcmd::kSaturation, -100);
+    button(w, tuningcmd::kApply);
+    EXPECT_EQ(pixels(), grey);
+    EXPECT_TRUE(IsWindow(w));
+    button(w, tuningcmd::kCancel); // puts the original back
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_EQ(pixels(), kOriginal);
+    w = openTuning();
+    gauge(w, tuningcmd::kSaturation, -100);
+    button(w, tuningcmd::kReset); // back to the identity
+    button(w, tuningcmd::kOk);
+    EXPECT_EQ(pixels(), kOriginal);
+    w = openTuning();
+    gauge(w, tuningcmd::kSaturation, -100);
+    button(w, tuningcmd::kOk);
+    EXPECT_EQ(pixels(), grey);
+}
+
+TEST_F(TuningWindowTest, ALineAtTheTopOfTheGraphMakesEveryValue254) {
+    ASSERT_NE(placeSelectedPicture(), nullptr);
+    HWND w = openTuning();
+    ASSERT_NE(w, 0);
+    const RECT g = TuningGraphArea();
+    SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(g.left, g.top));
+    SendMessage(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((g.left + g.right) / 2, g.top));
+    SendMessage(w, WM_LBUTTONUP, 0, MAKELPARAM(g.right - 1, g.top));
+    button(w, tuningcmd::kOk);
+    EXPECT_EQ(pixels(), std::vector<COLORREF>(3, RGB(254, 254, 254)));
+}
+
+TEST_F(TuningWindowTest, EndPointsOfOneChannel) {
+    ASSERT_NE(placeSelectedPicture(), nullptr);
+    HWND w = openTuning();
+    ASSERT_NE(w, 0);
+    // Red only: its white input point at 50 % (128): inputs from 128 on give 255, below on the
+    // line from (0, 0) to (128, 255). Green and blue stay.
+    button(w, tuningcmd::kRed);
+    gauge(w, tuningcmd::kX1, 50);
+    button(w, tuningcmd::kOk);
+    const std::vector<COLORREF> out = pixels();
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_NEAR(GetRValue(out[0]), 20, 2); // 10 × 255 / 128
+    EXPECT_EQ(GetGValue(out[0]), 20);
+    EXPECT_EQ(GetBValue(out[0]), 30);
+    EXPECT_EQ(out[2], RGB(255, 150, 50));
+}
+
+TEST_F(TuningWindowTest, WithoutATrueColourTargetMessage45) {
+    harness::answerMessageBox(IDOK);
+    route(1800);
+    EXPECT_EQ(FindWindow(kTuningWindowClass, nullptr), 0);
+    ASSERT_EQ(harness::shownMessageBoxes().size(), 1u);
+    EXPECT_EQ(harness::shownMessageBoxes()[0].text, "Keine Bitmap selektiert!");
 }
 
 } // namespace
