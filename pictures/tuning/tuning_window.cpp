@@ -59,23 +59,24 @@ TuningState* state = nullptr;
 
 // ---- the layout -------------------------------------------------------------------------------
 
+// Labels are in the ANSI code page, as everything the program draws.
 struct Row {
     WORD command;
     WORD kind;
     const char* label;
 };
 constexpr Row kRows[] = {
-    {kMidMaster, element::kSignedGauge, "Mitteltöne"},
+    {kMidMaster, element::kSignedGauge, "Mittelt\xF6ne"},
     {kMidRed, element::kSignedGauge, "Mitte Rot"},
-    {kMidGreen, element::kSignedGauge, "Mitte Grün"},
+    {kMidGreen, element::kSignedGauge, "Mitte Gr\xFCn"},
     {kMidBlue, element::kSignedGauge, "Mitte Blau"},
     {kContrast, element::kSignedGauge, "Kontrast"},
     {kPivot, element::kSignedGauge, "Drehpunkt"},
     {kX0, element::kGauge, "Schwarz ein"},
-    {kX1, element::kGauge, "Weiß ein"},
+    {kX1, element::kGauge, "Wei\xDF ein"},
     {kY1, element::kGauge, "Schwarz aus"},
-    {kY0, element::kGauge, "Weiß aus"},
-    {kSaturation, element::kSignedGauge, "Sättigung"},
+    {kY0, element::kGauge, "Wei\xDF aus"},
+    {kSaturation, element::kSignedGauge, "S\xE4ttigung"},
 };
 constexpr int kRowCount = static_cast<int>(sizeof kRows / sizeof kRows[0]);
 struct Button {
@@ -83,9 +84,9 @@ struct Button {
     const char* label;
 };
 constexpr Button kChannelButtons[] = {
-    {kMaster, "Gesamt"}, {kRed, "Rot"}, {kGreen, "Grün"}, {kBlue, "Blau"}};
+    {kMaster, "Gesamt"}, {kRed, "Rot"}, {kGreen, "Gr\xFCn"}, {kBlue, "Blau"}};
 constexpr Button kActionButtons[] = {
-    {kApply, "Anwenden"}, {kReset, "Zurück"}, {kCancel, "Abbruch"}, {kOk, "OK"}};
+    {kApply, "Anwenden"}, {kReset, "Zur\xFC" "ck"}, {kCancel, "Abbruch"}, {kOk, "OK"}};
 
 int channelButtonsTop() {
     return kRowsTop + kRowCount * kRowHeight + 4;
@@ -164,9 +165,9 @@ ButtonBarLayout makeLayout() {
         e.command = kRows[i].command;
         const int top = kRowsTop + i * kRowHeight;
         e.area = RECT{92, top, kWidth - 8, top + kRowHeight - 3};
-        e.value[0] = 0;
-        e.value[1] = 0;
-        e.value[2] = 160;
+        e.value[0] = 128; // a light blue bar under the black percentage
+        e.value[1] = 160;
+        e.value[2] = 224;
         layout.elements.push_back(e);
     }
     for (int i = 0; i < 4; ++i)

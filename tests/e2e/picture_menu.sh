@@ -96,11 +96,12 @@ choose_file() {
     done
     fail "the dialog \"$title\" did not take $path"
 }
-# Makes the document window active again after a dialog.
+# Makes the document window active again after a dialog (asking again while the program is
+# still busy handing the activation around at start or after a dialog).
 to_frame() {
-    xdotool windowactivate --sync "$frame" >/dev/null 2>&1
-    for _ in $(seq 1 50); do
+    for _ in $(seq 1 100); do
         [[ "$(xdotool getactivewindow 2>/dev/null)" == "$frame" ]] && return 0
+        xdotool windowactivate "$frame" >/dev/null 2>&1
         sleep 0.1
     done
     fail "the document window could not be activated"
@@ -118,7 +119,7 @@ export_page() {
 program_pid=$!
 pids+=($program_pid)
 frame=$(window_named "Quillset - \(Ohne Namen\) 1") || fail "the document window did not appear"
-xdotool windowactivate --sync "$frame" >/dev/null 2>&1
+to_frame
 
 choose_file ctrl+4 "Bild einfügen" "$picture"
 choose_file ctrl+s "Dokument sichern als" "$document"
