@@ -15,10 +15,10 @@
 
 namespace {
 
-bool describe(const std::string& spec, PictureOperation* o) {
-    const std::size_t colon = spec.find(':');
-    const std::string name = spec.substr(0, colon);
-    const int argument = colon == std::string::npos ? 0 : std::atoi(spec.c_str() + colon + 1);
+bool describe(const std::string& request, PictureOperation* o) {
+    const std::size_t colon = request.find(':');
+    const std::string name = request.substr(0, colon);
+    const int argument = colon == std::string::npos ? 0 : std::atoi(request.c_str() + colon + 1);
     if (name == "mirror") return MenuPictureOperation(1801, 0, 0, o);
     if (name == "invert") return MenuPictureOperation(1805, 0, 0, o);
     if (name == "grey") return MenuPictureOperation(1806, 0, 0, o);
