@@ -97,15 +97,13 @@ choose_file() {
     fail "the dialog \"$title\" did not take $path"
 }
 # Makes the document window active again after a dialog: asked through the window manager,
-# and when that is not enough (the program still handing the activation around), by a click on
-# an empty part of the page, as a user would.
+# and when that is not enough, by a click on an empty part of the page, as a user would.
 to_frame() {
     local i
     for i in $(seq 1 100); do
         [[ "$(xdotool getactivewindow 2>/dev/null)" == "$frame" ]] && return 0
         if ((i % 20 == 10)); then
-            eval "$(xdotool getwindowgeometry --shell "$frame")"
-            xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 120)) click 1
+            xdotool mousemove 400 650 click 1
         else
             xdotool windowactivate "$frame" >/dev/null 2>&1
         fi

@@ -47,6 +47,18 @@ start_x_session() {
     export DISPLAY=":$number"
     openbox >"$work/openbox.log" 2>&1 &
     pids+=($!)
+    # The window manager is up once it names its check window on the root window; it is started
+    # again when it could not reach the new server (on a machine busy with other X servers).
+    local wm=$! _
+    for _ in $(seq 1 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        if ! kill -0 "$wm" 2>/dev/null; then
+            openbox >>"$work/openbox.log" 2>&1 &
+            wm=$!
+            pids+=($wm)
+        fi
+        sleep 0.1
+    done
     setxkbmap de || fail "setxkbmap de"
     sleep 1
 }
