@@ -67,6 +67,29 @@ constexpr Subcommand kSubcommands[] = {
      "status 1 and the program's message; so does a file with no picture extension, which\n"
      "the program would import as text. PCD files are always refused.\n",
      runPicture},
+    {"bitmap", "apply one operation of the picture menu to a picture file, write it as BMP",
+     "usage: quilltool bitmap OPERATION [ARGUMENT...] IN OUT.bmp\n"
+     "\n"
+     "Reads IN as `picture` does (an 8-bit picture becomes true colour, as when it is placed\n"
+     "on a page), applies one operation with the code of the \"Bild\" menu and writes the\n"
+     "result as an uncompressed BMP file. Operations:\n"
+     "  mirror, flip        left-right, top-bottom (every depth)\n"
+     "  replace R,G,B R,G,B pixels of the first colour become the second\n"
+     "  invert              depths 1, 4 and 24\n"
+     "  grey                grey at the picture's own depth\n"
+     "  sharpen 1|2|3       as the menu's light, medium, strong (true colour only)\n"
+     "  smooth 1|2|3        likewise\n"
+     "  posterize LEVELS    2..256 levels per channel (true colour only)\n"
+     "  blur WINDOW         mean over WINDOW x WINDOW pixels (true colour only)\n"
+     "  contour 4|8         edges at threshold 128 by 4 or 8 neighbours (true colour only)\n"
+     "  relief              difference to the right neighbour (true colour only)\n"
+     "  rotate ANGLE        tenths of a degree, clockwise, by three shears, white corners\n"
+     "  rotate-smooth ANGLE tenths of a degree, counter-clockwise, interpolated (true colour)\n"
+     "  depth 1|4|8|24      the colour modes of the bitmap popup\n"
+     "  dither16            error diffusion into the 16-colour table\n"
+     "  scale W H           nearest-neighbour resampling\n"
+     "An operation the picture's depth does not allow gives exit status 1 and writes nothing.\n",
+     runBitmap},
     {"hyphenate", "show where the German hyphenation rules break each word",
      "usage: quilltool hyphenate [WORD...]\n"
      "Prints each word on a line of its own with a \"-\" at every point where the layout\n"

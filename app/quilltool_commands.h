@@ -30,6 +30,7 @@ int runInfo(const Arguments& arguments);
 int runCheck(const Arguments& arguments);
 int runResave(const Arguments& arguments);
 int runPicture(const Arguments& arguments);
+int runBitmap(const Arguments& arguments);
 int runHyphenate(const Arguments& arguments);
 int runCalc(const Arguments& arguments);
 int runDictionary(const Arguments& arguments);

@@ -16,11 +16,13 @@
 #include "platform/user/window.h"
 #include "shapes/attribute_commands.h"
 #include "shell/arrange.h"
+#include "shell/bitmap_commands.h"
 #include "shell/document_windows.h"
 #include "shell/file_commands.h"
 #include "shell/insert_picture_command.h"
 #include "shell/insert_text_command.h"
 #include "shell/menu_state.h"
+#include "shell/objects_to_bitmap.h"
 #include "shell/page_commands.h"
 #include "shell/print_commands.h"
 #include "shell/ruler_commands.h"
@@ -277,6 +279,8 @@ LRESULT dispatch(HWND view, UINT id, LPARAM lParam) {
     if (HandleObjectCommand(view, id)) return 0;
     if (HandlePageCommand(view, id, lParam)) return 0;
     if (HandlePrintCommand(view, id)) return 0;
+    if (HandleBitmapMenuCommand(id)) return 0;
+    if (HandleObjectsToBitmapCommand(id)) return 0;
     if (id >= kFirstUnit && id <= kLastUnit) {
         SetUnit(static_cast<WORD>(id));
         return 0;

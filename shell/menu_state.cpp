@@ -5,6 +5,8 @@
 #include <iterator>
 
 #include "document/document.h"
+#include "pictures/dib.h"
+#include "pictures/target_picture.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/menu.h"
 #include "platform/user/window.h"
@@ -48,6 +50,8 @@ constexpr IdRange kAvailable[] = {
     {232, 233},     // bitmap popup: monochrome, 16 colours
     {235, 238},     // bitmap popup: true colour, normal size, half, quarter
     {240, 242},     // bitmap popup: dither to 16 colours, four times, twice
+    {1800, 1827},   // the picture menu: tuning window and operations
+    {230, 231},     // objects to picture
     {414, 414},     // repeat
     {416, 416},     // deselect
     {502, 502},     // paragraph ruler
@@ -253,13 +257,15 @@ void attributeRules(const MenuStateInputs& in, Marks& m) {
 }
 
 void bitmapRules(const MenuStateInputs& in, Marks& m) {
-    bool target = in.bitmapArea || (in.selectedCount == 1 && in.singleType == 409);
+    bool target = in.bitmapArea ||
+                  (in.selectedCount == 1 && in.singleType == 409 && in.singleBitmapDepth != 0);
     // Filters need true-colour pixels.
     bool trueColour = target && in.singleBitmapDepth == 24;
     m.range(1801, 1806, target);
     m.set(1800, trueColour);
     m.range(1807, 1812, trueColour);
     m.range(1814, 1827, trueColour);
+    m.range(230, 231, in.selectedCount > 0);
 }
 
 bool markedEnabled(const std::vector<MenuMark>& marks, UINT id, bool& checked, bool& found) {
@@ -385,6 +391,7 @@ MenuStateInputs GatherMenuStateInputs() {
         in.singleFlagsA = r[obj::kFlagsA];
         in.singleFlagsB = r[obj::kFlagsB];
         in.singleStyle = r[obj::kStyle];
+        in.singleBitmapDepth = DibDepth(FindTargetPicture().picture);
     }
     if (d.selectedCount >= 1 && d.lastSelected) {
         in.lastSelectedType = obj::type(d.lastSelected);

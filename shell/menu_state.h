@@ -59,7 +59,7 @@ struct MenuStateInputs {
     BYTE singleFlagsA = 0;
     BYTE singleFlagsB = 0;
     BYTE singleStyle = 0;
-    int singleBitmapDepth = 0;
+    int singleBitmapDepth = 0; // the target picture's depth (0: not a target, e.g. rotated)
     bool clipboardHasData = false;
     // Drawing attributes.
     BYTE lineWidth = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "pictures/dib.h"
+#include "pictures/engine.h"
 #include "pictures/operations/operations.h"
 #include "pictures/slots.h"
 #include "platform/kernel/global_memory.h"
@@ -70,34 +71,83 @@ BYTE mix(int a, int b, int c, int d, int fx, int fy) {
     return static_cast<BYTE>((top * (256 - fy) + bottom * fy + 32768) >> 16);
 }
 
+// The picture after its quarter turns with a margin of two background pixels, read in place
+// from the source: no turned copy is made, so a rotation holds only the source and the result.
+struct TurnedView {
+    const BYTE* bits = nullptr;
+    DWORD rowBytes = 0;
+    int width = 0, height = 0; // of the source
+    int quarters = 0;
+    int turnedWidth = 0, turnedHeight = 0; // with the margin
+    BYTE background[3]{};                  // blue, green, red
+
+    // The three bytes (blue, green, red) at (u, v) of the turned picture with its margin.
+    const BYTE* at(long u, long v) const {
+        u -= 2;
+        v -= 2;
+        const long tw = turnedWidth - 4, th = turnedHeight - 4;
+        if (u < 0 || v < 0 || u >= tw || v >= th) return background;
+        long x = u, y = v;
+        switch (quarters) {
+        case 1: // counter-clockwise: (x, y) went to (y, width - 1 - x)
+            x = width - 1 - v;
+            y = u;
+            break;
+        case 2:
+            x = width - 1 - u;
+            y = height - 1 - v;
+            break;
+        case 3: // (x, y) went to (height - 1 - y, x)
+            x = v;
+            y = height - 1 - u;
+            break;
+        default:
+            break;
+        }
+        return bits + static_cast<DWORD>(height - 1 - y) * rowBytes + 3 * static_cast<DWORD>(x);
+    }
+};
+
 } // namespace
 
 HGLOBAL RotateSmooth(HGLOBAL block, int angle, COLORREF background) {
     if (DibDepth(block) != 24) return 0;
     angle %= 3600;
     if (angle < 0) angle += 3600;
-    int quarters = angle / 900, rest = angle % 900;
-    HGLOBAL turned = quarterTurns(block, quarters, rest ? 2 : 0, background);
-    if (turned == 0 || rest == 0) return turned;
+    const int quarters = angle / 900, rest = angle % 900;
+    if (rest == 0) return quarterTurns(block, quarters, 0, background);
 
     dib::Layout l;
-    DibLayout(turned, &l);
-    double theta = rest * M_PI / 1800.0;
-    double c = std::cos(theta), s = std::sin(theta);
-    int w = static_cast<int>(std::ceil(l.width * c + l.height * s));
-    int h = static_cast<int>(std::ceil(l.width * s + l.height * c));
+    if (!DibLayout(block, &l)) return 0;
+    TurnedView src;
+    src.width = l.width;
+    src.height = l.height;
+    src.quarters = quarters;
+    src.turnedWidth = ((quarters & 1) ? l.height : l.width) + 4;
+    src.turnedHeight = ((quarters & 1) ? l.width : l.height) + 4;
+    src.background[0] = GetBValue(background);
+    src.background[1] = GetGValue(background);
+    src.background[2] = GetRValue(background);
+    const double theta = rest * M_PI / 1800.0;
+    const double c = std::cos(theta), s = std::sin(theta);
+    const double wide = std::ceil(src.turnedWidth * c + src.turnedHeight * s);
+    const double high = std::ceil(src.turnedWidth * s + src.turnedHeight * c);
+    if (wide > dib::kMaxSide || high > dib::kMaxSide) return 0;
+    const int w = static_cast<int>(wide), h = static_cast<int>(high);
     HGLOBAL result = DibCreate(w, h, 24);
-    if (result == 0 || !DibBind(turned, 0) || !DibBind(result, 1)) {
-        if (result) GlobalFree(result);
-        GlobalFree(turned);
+    if (result == 0) return 0;
+    if (!DibBind(block, 0) || !DibBind(result, 1)) {
+        GlobalFree(result);
         return 0;
     }
-    DibSlot& src = Slot(0);
+    src.bits = Slot(0).bits;
+    src.rowBytes = Slot(0).rowBytes;
     DibSlot& dst = Slot(1);
     const int cosF = static_cast<int>(std::lround(c * 256)),
               sinF = static_cast<int>(std::lround(s * 256));
     // Centres in 1/256 pixel: the result is turned about its middle onto the source's middle.
-    const long scx = l.width * 128L, scy = l.height * 128L, dcx = w * 128L, dcy = h * 128L;
+    const long scx = src.turnedWidth * 128L, scy = src.turnedHeight * 128L, dcx = w * 128L,
+               dcy = h * 128L;
     for (int y = 0; y < h; ++y) {
         dst.Seek(dst, 0, y);
         for (int x = 0; x < w; ++x) {
@@ -107,21 +157,22 @@ HGLOBAL RotateSmooth(HGLOBAL block, int angle, COLORREF background) {
             long sy = ((rx * sinF + ry * cosF) >> 8) + scy - 128;
             long ix = sx >> 8, iy = sy >> 8;
             COLORREF out = background & 0xFFFFFF;
-            if (ix >= 0 && iy >= 0 && ix + 1 < l.width && iy + 1 < l.height) {
+            if (ix >= 0 && iy >= 0 && ix + 1 < src.turnedWidth && iy + 1 < src.turnedHeight) {
                 int fx = static_cast<int>(sx & 255), fy = static_cast<int>(sy & 255);
-                const BYTE* p00 =
-                    src.bits + static_cast<DWORD>(l.height - 1 - iy) * src.rowBytes + 3 * ix;
-                const BYTE* p01 = p00 - src.rowBytes; // one row further down the picture
+                const BYTE* p00 = src.at(ix, iy);
+                const BYTE* p10 = src.at(ix + 1, iy);
+                const BYTE* p01 = src.at(ix, iy + 1); // one row further down the picture
+                const BYTE* p11 = src.at(ix + 1, iy + 1);
                 BYTE ch[3];
                 for (int k = 0; k < 3; ++k)
-                    ch[k] = mix(p00[k], p00[k + 3], p01[k], p01[k + 3], fx, fy);
+                    ch[k] = mix(p00[k], p10[k], p01[k], p11[k], fx, fy);
                 out = RGB(ch[2], ch[1], ch[0]);
             }
             dst.current = out;
             dst.WriteCurrent(dst);
             dst.Next(dst);
         }
+        ReportPictureProgress(y, 40);
     }
-    GlobalFree(turned);
     return result;
 }

@@ -85,7 +85,18 @@ try_x_session() {
     kill -0 "$server" 2>/dev/null || return 1
     openbox >"$work/openbox.log" 2>&1 &
     pids+=($!)
-    E2E_DEADLINE=20 wait_until window_manager_running || return 1
+    # The window manager is up once it names its check window on the root window; it is started
+    # again when it could not reach the new server (on a machine busy with other X servers).
+    local wm=$! end=$((SECONDS + 20))
+    until window_manager_running; do
+        ((SECONDS < end)) || return 1
+        if ! kill -0 "$wm" 2>/dev/null; then
+            openbox >>"$work/openbox.log" 2>&1 &
+            wm=$!
+            pids+=($wm)
+        fi
+        sleep 0.1
+    done
     setxkbmap de || fail "setxkbmap de"
     wait_until german_keyboard || fail "the German keyboard is not set"
 }

@@ -179,6 +179,166 @@ TEST_F(Quilltool, CalcPrintsTheResultOrTheErrorAndItsMessage) {
     EXPECT_EQ(run({"calc"}), 1);
 }
 
+// ---- bitmap ----------------------------------------------------------------------------------
+
+// A 24-bit BMP file of w x h pixels, colour(x, y) as (r, g, b), rows bottom-up and padded.
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+Bytes bmpFile(int w, int h, Rgb (*colour)(int x, int y)) {
+    const int row = (3 * w + 3) / 4 * 4;
+    const std::uint32_t size = 54 + static_cast<std::uint32_t>(row * h);
+    Bytes f(size, 0);
+    auto u32 = [&f](std::size_t at, std::uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            f[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v >> (8 * k));
+    };
+    f[0] = 'B';
+    f[1] = 'M';
+    u32(2, size);
+    u32(10, 54);
+    u32(14, 40);
+    u32(18, static_cast<std::uint32_t>(w));
+    u32(22, static_cast<std::uint32_t>(h));
+    f[26] = 1;
+    f[28] = 24;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Rgb c = colour(x, y);
+            const std::size_t at = 54 + static_cast<std::size_t>((h - 1 - y) * row + 3 * x);
+            f[at] = static_cast<std::uint8_t>(c.b);
+            f[at + 1] = static_cast<std::uint8_t>(c.g);
+            f[at + 2] = static_cast<std::uint8_t>(c.r);
+        }
+    return f;
+}
+
+// The pixels of a 24-bit BMP file as quilltool writes it (bits at the stated offset).
+std::vector<Rgb> bmpPixels(const Bytes& f, int* w, int* h) {
+    auto u32 = [&f](std::size_t at) {
+        return static_cast<std::uint32_t>(f[at] | f[at + 1] << 8 | f[at + 2] << 16 |
+                                          f[at + 3] << 24);
+    };
+    std::vector<Rgb> out;
+    if (f.size() < 54 || f[28] != 24) return out;
+    *w = static_cast<int>(u32(18));
+    *h = static_cast<int>(u32(22));
+    const std::size_t bits = u32(10);
+    const int row = (3 * *w + 3) / 4 * 4;
+    for (int y = 0; y < *h; ++y)
+        for (int x = 0; x < *w; ++x) {
+            const std::size_t at = bits + static_cast<std::size_t>((*h - 1 - y) * row + 3 * x);
+            out.push_back(Rgb{f[at + 2], f[at + 1], f[at]});
+        }
+    return out;
+}
+
+Rgb sample(int x, int y) {
+    return Rgb{x * 50, y * 100, 10 + x + y};
+}
+
+TEST_F(Quilltool, BitmapAppliesTheMenuOperations) {
+    constexpr int w = 5, h = 3;
+    const std::string in = put("in.bmp", bmpFile(w, h, sample));
+    struct Case {
+        std::vector<std::string> operation;
+        int width, height;
+        Rgb (*expected)(int x, int y);
+    };
+    const Case cases[] = {
+        {{"mirror"}, w, h, [](int x, int y) { return sample(4 - x, y); }},
+        {{"flip"}, w, h, [](int x, int y) { return sample(x, 2 - y); }},
+        {{"invert"}, w, h,
+         [](int x, int y) {
+             const Rgb c = sample(x, y);
+             return Rgb{255 - c.r, 255 - c.g, 255 - c.b};
+         }},
+        // sample(1, 1) is (50, 100, 12).
+        {{"replace", "50,100,12", "1,2,3"}, w, h,
+         [](int x, int y) { return x == 1 && y == 1 ? Rgb{1, 2, 3} : sample(x, y); }},
+        // Two levels: 128 and above become 255.
+        {{"posterize", "2"}, w, h,
+         [](int x, int y) {
+             const Rgb c = sample(x, y);
+             return Rgb{c.r >= 128 ? 255 : 0, c.g >= 128 ? 255 : 0, 0};
+         }},
+        // Clockwise: the picture's left column becomes its top row, read from the bottom.
+        {{"rotate", "900"}, h, w, [](int x, int y) { return sample(y, 2 - x); }},
+        {{"scale", "10", "3"}, 10, 3, [](int x, int y) { return sample(x / 2, y); }},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"bitmap"};
+        arguments.insert(arguments.end(), c.operation.begin(), c.operation.end());
+        arguments.push_back(in);
+        arguments.push_back(path("out.bmp"));
+        ASSERT_EQ(run(arguments), 0) << c.operation[0] << ": " << printed;
+        int ow = 0, oh = 0;
+        const std::vector<Rgb> got =
+            bmpPixels(external::readFile(path("out.bmp")).value_or(Bytes{}), &ow, &oh);
+        ASSERT_EQ(ow, c.width) << c.operation[0];
+        ASSERT_EQ(oh, c.height) << c.operation[0];
+        for (int y = 0; y < oh; ++y)
+            for (int x = 0; x < ow; ++x)
+                EXPECT_TRUE(got[static_cast<std::size_t>(y * ow + x)] == c.expected(x, y))
+                    << c.operation[0] << " at " << x << "," << y;
+    }
+}
+
+TEST_F(Quilltool, BitmapRefusesWhatTheMenuRefuses) {
+    const std::string in = put("in.bmp", bmpFile(4, 2, sample));
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"strength 4", {"bitmap", "sharpen", "4", in, path("out.bmp")}},
+        {"no window", {"bitmap", "blur", in, path("out.bmp")}},
+        {"contour by 6", {"bitmap", "contour", "6", in, path("out.bmp")}},
+        {"bad colour", {"bitmap", "replace", "1,2", "3,4,5", in, path("out.bmp")}},
+        {"unknown operation", {"bitmap", "swirl", in, path("out.bmp")}},
+    };
+    for (const auto& c : cases) {
+        const auto before = filesInDir();
+        EXPECT_EQ(run(c.arguments), 1) << c.name;
+        EXPECT_NE(printed.find("quilltool"), std::string::npos) << c.name << ": " << printed;
+        EXPECT_EQ(filesInDir(), before) << c.name;
+    }
+    // A filter of a monochrome picture is refused as the menu grays it.
+    ASSERT_EQ(run({"bitmap", "depth", "1", in, path("mono.bmp")}), 0) << printed;
+    EXPECT_EQ(run({"bitmap", "relief", path("mono.bmp"), path("out.bmp")}), 1);
+    EXPECT_FALSE(fs::exists(path("out.bmp")));
+}
+
+// ImageMagick's -flop, -flip, -negate and -rotate 90 give the same pixels as ours.
+TEST_F(Quilltool, BitmapAgreesWithImageMagick) {
+    const auto convert = external::findProgram("convert");
+    if (!convert) GTEST_SKIP() << "ImageMagick is not installed (Debian package imagemagick)";
+    const std::string in = put("in.bmp", bmpFile(7, 5, [](int x, int y) {
+        return Rgb{(x * 37 + y * 11) % 256, (x * 5 + y * 91) % 256, (x * y * 13) % 256};
+    }));
+    struct Case {
+        std::vector<std::string> ours;
+        std::string theirs;
+    } cases[] = {{{"mirror"}, "-flop"},
+                 {{"flip"}, "-flip"},
+                 {{"invert"}, "-negate"},
+                 {{"rotate", "900"}, "-rotate"}};
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = {"bitmap"};
+        arguments.insert(arguments.end(), c.ours.begin(), c.ours.end());
+        arguments.push_back(in);
+        arguments.push_back(path("ours.bmp"));
+        ASSERT_EQ(run(arguments), 0) << printed;
+        std::vector<std::string> im = {convert->string(), in, c.theirs};
+        if (c.theirs == "-rotate") im.push_back("90");
+        im.push_back(path("theirs.ppm"));
+        ASSERT_EQ(external::run(im), 0) << c.theirs;
+        ASSERT_EQ(external::run({convert->string(), path("ours.bmp"), path("ours.ppm")}), 0);
+        EXPECT_TRUE(external::readFile(path("ours.ppm")) == external::readFile(path("theirs.ppm")))
+            << c.theirs;
+    }
+}
+
 TEST_F(Quilltool, HelpListsEverySubcommand) {
     ASSERT_EQ(run({"--help"}), 0);
     const std::string overview = printed;

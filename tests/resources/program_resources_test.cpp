@@ -33,7 +33,7 @@ TEST(ProgramStrings, TrickyTextsStandExactly) {
         {14, "Nicht genug Platz auf Laufwerk %c: zum sichern!"},
         {40, "Das Dokument %s existiert bereits.\n\rSoll das Dokument \xFC"
              "berschrieben werden ?"},
-        {44, "Nicht genug freier Hauptspeicher!\n\rUm eine Bitmap mit %i x %i Pixel mit %i "
+        {44, "Nicht genug freier Hauptspeicher!\n\rUm eine Bitmap mit %li x %li Pixel mit %i "
              "Bits/Pixel zu verarbeiten\n\rwerden %ld kByte ben\xF6tigt. \nDer gr\xF6\xDF"
              "te "
              "zusammenh\xE4ngende Speicherbereich ist nur %ld kByte gro\xDF."},

@@ -223,6 +223,13 @@ TEST(MenuState, EachRuleGraysAndChecksByItsState) {
              s.singleBitmapDepth = 4;
          },
          1807, false, false},
+        {"mirror a rotated bitmap (no target picture)",
+         [](In& s) {
+             s.selectedCount = 1;
+             s.singleType = 409;
+             s.singleBitmapDepth = 0;
+         },
+         1801, false, false},
         {"sharpen a true-colour bitmap",
          [](In& s) {
              s.selectedCount = 1;
@@ -344,7 +351,7 @@ TEST_F(RouterTest, RepeatDoesNothingAfterStartAndRepeatsTheLastCommandAfterwards
 
 TEST_F(RouterTest, ACommandWithoutItsOperationIsIgnoredAndNotRemembered) {
     route(routecmd::kPageEdges);
-    for (UINT id : {114u, 1807u, 1805u, 1806u}) {
+    for (UINT id : {114u, 113u, 224u}) {
         EXPECT_FALSE(CommandAvailable(id)) << id;
         EXPECT_EQ(route(id), 0);
         EXPECT_EQ(Doc().lastCommand, routecmd::kPageEdges) << id;
@@ -400,7 +407,7 @@ TEST_F(RouterTest, TheFrameShowsTheMainMenuAndSetsItsStateBeforeItOpens) {
     EXPECT_TRUE(state(routecmd::kSaveAll) & MF_GRAYED); // one window
     EXPECT_FALSE(state(routecmd::kNewDocument) & MF_GRAYED);
     EXPECT_TRUE(state(1101) & MF_GRAYED); // no operation yet
-    EXPECT_TRUE(state(1805) & MF_GRAYED); // no operation yet
+    EXPECT_TRUE(state(113) & MF_GRAYED);  // no operation yet
     route(routecmd::kPageEdges);
     openThroughStrip(opencmd::kNewDocument, "");
     HWND second = TopmostDocumentWindow();
