@@ -33,17 +33,33 @@ HGLOBAL blockOf(const BYTE* data, DWORD bytes) {
     return block;
 }
 
-// The length in bytes of the leading records that end in a valid end record, or 0. Used for a
-// placeable file whose tail was cut: the records before the cut are kept.
-DWORD validPrefix(const BYTE* data, DWORD bytes) {
-    DWORD at = kHeaderBytes, lastEnd = 0;
+// The length in bytes of the leading records that lie wholly inside `bytes`, or 0 when not
+// even the header does. Used for a placeable file whose tail was cut.
+DWORD wholeRecords(const BYTE* data, DWORD bytes) {
+    if (bytes < kHeaderBytes) return 0;
+    DWORD at = kHeaderBytes;
     while (at + 6 <= bytes) {
         const DWORD words = dword(data + at);
         if (words < kEndRecordWords || words > (bytes - at) / 2) break;
+        if (word(data + at + 4) == fn::kEof) break;
         at += words * 2;
-        lastEnd = at;
     }
-    return lastEnd;
+    return at;
+}
+
+HGLOBAL cutPlaceable(const BYTE* standard, DWORD present) {
+    // The records read whole are kept and ended properly; a record the cut went through would
+    // draw with zeros for its missing parameters, so it is dropped.
+    const DWORD keep = wholeRecords(standard, present);
+    if (keep == 0) return 0;
+    std::vector<BYTE> bytes(standard, standard + keep);
+    bytes.resize(keep + 6, 0);
+    bytes::putU32(bytes.data() + keep, kEndRecordWords);
+    bytes::putU16(bytes.data() + keep + 4, fn::kEof);
+    bytes::putU32(bytes.data() + 6, static_cast<DWORD>(bytes.size() / 2));
+    const DWORD total = static_cast<DWORD>(bytes.size());
+    if (!Validate(bytes.data(), total)) return 0;
+    return blockOf(bytes.data(), total);
 }
 
 } // namespace
@@ -92,25 +108,12 @@ HMETAFILE FromFileBytes(const std::vector<BYTE>& file) {
     const BYTE* standard = file.data() + kPlaceableHeaderBytes;
     const DWORD words = dword(standard + 6);
     if (words > kMaxWords || words * 2 < kHeaderBytes) return 0;
-    // The size the header gives, zero-filled where the file ends early.
-    std::vector<BYTE> bytes(words * 2, 0);
-    std::memcpy(bytes.data(), standard,
-                std::min<std::size_t>(bytes.size(), size - kPlaceableHeaderBytes));
-    if (Validate(bytes.data(), static_cast<DWORD>(bytes.size())))
-        return blockOf(bytes.data(), static_cast<DWORD>(bytes.size()));
-    // Cut: keep the records read whole and end them properly.
-    DWORD keep = validPrefix(bytes.data(), static_cast<DWORD>(bytes.size()));
-    if (keep == 0) keep = kHeaderBytes;
-    const BYTE* last = bytes.data() + keep - 6;
-    if (keep == kHeaderBytes || word(last + 4) != fn::kEof) {
-        if (keep + 6 > bytes.size()) return 0;
-        bytes::putU32(bytes.data() + keep, kEndRecordWords);
-        bytes::putU16(bytes.data() + keep + 4, fn::kEof);
-        keep += 6;
-    }
-    bytes::putU32(bytes.data() + 6, keep / 2);
-    if (!Validate(bytes.data(), keep)) return 0;
-    return blockOf(bytes.data(), keep);
+    // A file cut short of the size its header gives (zero-filled, it would end in a record of
+    // no words) keeps the records read whole; the size is never taken beyond the file.
+    const DWORD present = size - kPlaceableHeaderBytes;
+    if (words * 2 <= present)
+        return Validate(standard, words * 2) ? blockOf(standard, words * 2) : 0;
+    return cutPlaceable(standard, present);
 }
 
 bool WindowFrame(HMETAFILE mf, POINT* origin, SIZE* extent) {

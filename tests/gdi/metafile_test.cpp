@@ -25,6 +25,14 @@ std::vector<BYTE> bytesOf(HMETAFILE mf) {
     return out;
 }
 
+// Pixels are read in logical coordinates, so the mapping the metafile left is put back to
+// device pixels before reading.
+void readDevicePixels(HDC dc) {
+    SetMapMode(dc, MM_TEXT);
+    SetWindowOrg(dc, 0, 0);
+    SetViewportOrg(dc, 0, 0);
+}
+
 // A red square with a black frame in a window of 100 x 100 units.
 HMETAFILE square() {
     metafile::Writer w;
@@ -71,6 +79,9 @@ TEST_F(Metafiles, PlayedIntoAViewportTheWindowIsScaledToIt) {
     SetViewportOrg(c.dc, 0, 0);
     SetViewportExt(c.dc, 20, 20);
     ASSERT_TRUE(PlayMetaFile(c.dc, mf));
+    // The metafile's window stays set, as the classic player left it.
+    EXPECT_EQ(LOWORD(GetWindowExt(c.dc)), 100);
+    readDevicePixels(c.dc);
     // 10..90 of 100 is 2..18 of 20: the frame on the outer ring, red inside.
     EXPECT_EQ(c.map(0, 0, 20, 20, {{kRed, 'r'}}),
               lines({"....................", "....................", "..################..",
@@ -80,8 +91,6 @@ TEST_F(Metafiles, PlayedIntoAViewportTheWindowIsScaledToIt) {
                      "..#rrrrrrrrrrrrrr#..", "..#rrrrrrrrrrrrrr#..", "..#rrrrrrrrrrrrrr#..",
                      "..#rrrrrrrrrrrrrr#..", "..#rrrrrrrrrrrrrr#..", "..################..",
                      "....................", "...................."}));
-    // The metafile's window stays set, as the classic player left it.
-    EXPECT_EQ(LOWORD(GetWindowExt(c.dc)), 100);
     DeleteMetaFile(mf);
 }
 
@@ -165,13 +174,14 @@ TEST_F(Metafiles, EveryCorpusWmfReadsAndDrawsSomething) {
         SCOPED_TRACE(path.string());
         HMETAFILE mf = GetMetaFile(path.c_str());
         ASSERT_NE(mf, 0);
-        POINT origin{};
-        SIZE extent{};
-        ASSERT_TRUE(metafile::WindowFrame(mf, &origin, &extent));
+        // A metafile without a window of its own draws in device pixels.
         Canvas c(200, 200);
-        SetMapMode(c.dc, MM_ANISOTROPIC);
-        SetViewportExt(c.dc, 200, 200);
+        if (metafile::WindowFrame(mf, nullptr, nullptr)) {
+            SetMapMode(c.dc, MM_ANISOTROPIC);
+            SetViewportExt(c.dc, 200, 200);
+        }
         ASSERT_TRUE(PlayMetaFile(c.dc, mf));
+        readDevicePixels(c.dc);
         int drawn = 0;
         for (int y = 0; y < 200; y += 2)
             for (int x = 0; x < 200; x += 2)
