@@ -12,6 +12,7 @@
 #include "document/document.h"
 #include "document/page_file.h"
 #include "pictures/bitmap_object.h"
+#include "pictures/metafile_object.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/application.h"
 #include "platform/user/window.h"
@@ -201,6 +202,7 @@ void registerObjectTypes() {
     RegisterShapeHandlers();
     text::InstallTextEngine();
     RegisterBitmapObjects();
+    RegisterMetafileObjects();
 }
 
 // The work without windows (exports, resaving): Qt on its offscreen platform, the object types

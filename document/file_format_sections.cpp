@@ -7,6 +7,7 @@
 
 #include "document/file_format.h"
 #include "foundation/blocks.h"
+#include "platform/gdi/metafile.h"
 #include "platform/kernel/global_memory.h"
 
 using namespace fileformat;
@@ -208,6 +209,11 @@ bool rebuildItem(PageRecord& p, const BYTE*& item, const BYTE* text, DWORD textL
     case kTagPayload: {
         if (last == nullptr || obj::dataHandle(last) != 0) return false;
         HGLOBAL data = blockOfItem(next);
+        // A metafile is played record by record, so a damaged one refuses the page.
+        if (data != 0 && obj::type(last) == obj::kMetafile && !metafile::ValidateBlock(data)) {
+            FreeBlock(data);
+            return false;
+        }
         obj::setDataHandle(last, data);
         return data != 0;
     }

@@ -39,6 +39,7 @@ constexpr IdRange kAvailable[] = {
     {255, 256},     // run-around inside, position
     {1570, 1580},   // alignment
     {216, 216},     // insert picture
+    {113, 113},     // insert metafile
     {257, 257},     // page setup
     {225, 225},     // bitmap popup: white transparent
     {232, 233},     // bitmap popup: monochrome, 16 colours

@@ -38,6 +38,7 @@
 #include "text/text_box_tool.h"
 #include "ui/sidebar/page_sidebar.h"
 #include "pictures/bitmap_object.h"
+#include "pictures/metafile_object.h"
 #include "pictures/display.h"
 #include "ui/tool_windows.h"
 #include "view/paint_view.h"
@@ -175,6 +176,7 @@ void reportDamagedPageOnStderr(const char* path, LONG number) {
 
 void OpenDocumentForBatch(const std::string& path) {
     RegisterBitmapObjects();
+    RegisterMetafileObjects();
     DocumentRecord& d = Doc();
     if (path.empty() || ClassifyFile(kernel::fullPath(path)) != FileKind::Document ||
         !ReadDocumentInformation(kernel::fullPath(path).c_str(), d)) {
