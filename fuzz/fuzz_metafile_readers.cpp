@@ -1,0 +1,35 @@
+// Clipboard files and CGMs come from anywhere: any bytes go through the reader named by
+// QUILL_FUZZ_READER; a metafile it makes must validate and is played onto a memory bitmap.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "pictures/metafile_reader.h"
+#include "platform/gdi/dc.h"
+#include "platform/harness/harness.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    harness::start();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > (1u << 20)) return 0;
+    const std::vector<BYTE> bytes(data, data + size);
+    HMETAFILE mf = QUILL_FUZZ_READER(bytes);
+    if (mf == 0) return 0;
+    if (!metafile::ValidateBlock(mf)) std::abort();
+    HDC screen = GetDC(0);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 64, 64);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetViewportExt(dc, 64, 64);
+    PlayMetaFile(dc, mf);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(0, screen);
+    DeleteMetaFile(mf);
+    return 0;
+}
