@@ -73,6 +73,15 @@ constexpr Subcommand kSubcommands[] = {
      "from standard input, one per line. Words are read and printed in UTF-8; characters\n"
      "outside the ANSI code page become \"?\".\n",
      runHyphenate},
+    {"metafile", "read a vector picture as the import command does; write PNG or WMF",
+     "usage: quilltool metafile [--width N] IN OUT.png|OUT.wmf\n"
+     "\n"
+     "Reads IN as \"Metafile einfügen...\" reads it: CGM and CLP by their extension, every\n"
+     "other file as a Windows metafile with or without placeable header. OUT.png gets the\n"
+     "picture played N pixels wide (1000 unless --width gives N), its height following the\n"
+     "metafile's window; OUT.wmf gets the metafile the reader made. A file no reader takes\n"
+     "gives exit status 1 and the program's message.\n",
+     runMetafile},
 };
 
 } // namespace

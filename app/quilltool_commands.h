@@ -31,5 +31,6 @@ int runCheck(const Arguments& arguments);
 int runResave(const Arguments& arguments);
 int runPicture(const Arguments& arguments);
 int runHyphenate(const Arguments& arguments);
+int runMetafile(const Arguments& arguments);
 
 } // namespace quilltool
