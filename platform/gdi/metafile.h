@@ -139,9 +139,10 @@ private:
 };
 } // namespace metafile
 
-// Plays the metafile's records onto the context, with an object table of its own; objects the
-// metafile leaves selected are deselected and deleted at the end, the mapping and colours it set
-// stay (as the classic system left them). FALSE for an invalid metafile, which draws nothing.
+// Plays the metafile's records onto the context, with an object table of its own; at the end the
+// caller's pen, brush and font are selected again and the metafile's objects deleted, while the
+// mapping and colours it set stay (as the classic system left them). FALSE for an invalid
+// metafile, which draws nothing.
 BOOL PlayMetaFile(HDC hdc, HMETAFILE mf);
 // A copy of the metafile in a new block; with a path, also written to that file (0 when the
 // file cannot be written).

@@ -2,6 +2,7 @@
 // read from the record only (a record too short for its call is skipped) and object indexes
 // checked against the metafile's own table.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,14 +34,18 @@ struct Record {
 // free slot, as they were recorded.
 class Objects {
 public:
-    explicit Objects(HDC hdc, std::size_t size) : hdc_(hdc), slots_(size, 0) {}
+    explicit Objects(HDC hdc, std::size_t size) : hdc_(hdc), slots_(size, 0) {
+        // The caller's pen, brush and font, selected again at the end.
+        for (std::size_t i = 0; i < kKinds.size(); ++i) {
+            callers_[i] = SelectObject(hdc_, GetStockObject(kKinds[i]));
+            if (callers_[i]) SelectObject(hdc_, callers_[i]);
+        }
+    }
     ~Objects() {
-        // Whatever the metafile left selected goes back to the stock objects first.
-        SelectObject(hdc_, GetStockObject(BLACK_PEN));
-        SelectObject(hdc_, GetStockObject(WHITE_BRUSH));
-        SelectObject(hdc_, GetStockObject(SYSTEM_FONT));
+        for (HGDIOBJ o : callers_)
+            if (o) SelectObject(hdc_, o);
         for (HGDIOBJ o : slots_)
-            if (o) DeleteObject(o);
+            if (o && o != kFailed) release(o);
     }
     void add(HGDIOBJ o) {
         auto free = std::find(slots_.begin(), slots_.end(), HGDIOBJ(0));
@@ -58,21 +63,31 @@ public:
     }
     void remove(WORD index) {
         if (index >= slots_.size() || !slots_[index]) return;
-        if (slots_[index] != kFailed) {
-            HGDIOBJ o = slots_[index];
-            // An object in use is deselected first, as deleting a selected object is refused.
-            SelectObject(hdc_, GetStockObject(BLACK_PEN));
-            SelectObject(hdc_, GetStockObject(WHITE_BRUSH));
-            SelectObject(hdc_, GetStockObject(SYSTEM_FONT));
-            DeleteObject(o);
-        }
+        if (slots_[index] != kFailed) release(slots_[index]);
         slots_[index] = 0;
     }
 
 private:
     static constexpr HGDIOBJ kFailed = static_cast<HGDIOBJ>(0xFFFF);
+    static constexpr std::array<int, 3> kKinds{BLACK_PEN, WHITE_BRUSH, SYSTEM_FONT};
+
+    // Deleting a selected object is refused, so the object in use is replaced by the stock
+    // object of its kind first; the other selections stay.
+    void release(HGDIOBJ o) {
+        if (DeleteObject(o)) return;
+        for (int stock : kKinds) {
+            HGDIOBJ previous = SelectObject(hdc_, GetStockObject(stock));
+            if (previous && previous != o) SelectObject(hdc_, previous);
+        }
+        if (!DeleteObject(o)) {
+            SelectPalette(hdc_, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+            DeleteObject(o);
+        }
+    }
+
     HDC hdc_;
     std::vector<HGDIOBJ> slots_;
+    std::array<HGDIOBJ, 3> callers_{};
 };
 
 COLORREF colourAt(const Record& r, DWORD i) {

@@ -158,6 +158,29 @@ TEST_F(Metafiles, ObjectIndexesAndShortRecordsStayInsideTheMetafile) {
     DeleteMetaFile(mf);
 }
 
+TEST_F(Metafiles, DeletingAnObjectNotInUseKeepsTheSelectedOnesAndTheCallersComeBack) {
+    // As drawing programs write them: the next brush is selected before the last one is deleted.
+    metafile::Writer w;
+    const int blue = w.createObject(fn::kCreateBrushIndirect, {BS_SOLID, 0, 0x00FF, 0});
+    w.record(fn::kSelectObject, {static_cast<std::int16_t>(blue)});
+    const int red = w.createObject(fn::kCreateBrushIndirect, {BS_SOLID, 0x00FF, 0, 0});
+    w.record(fn::kSelectObject, {static_cast<std::int16_t>(red)});
+    w.deleteObject(blue);
+    const int pen = w.createObject(fn::kCreatePenIndirect, {PS_NULL, 0, 0, 0, 0});
+    w.record(fn::kSelectObject, {static_cast<std::int16_t>(pen)});
+    w.record(fn::kRectangle, {8, 8, 0, 0});
+    HMETAFILE mf = w.finish();
+    Canvas c(10, 10);
+    HBRUSH mine = CreateSolidBrush(RGB(0, 255, 0));
+    HGDIOBJ before = SelectObject(c.dc, mine);
+    ASSERT_TRUE(PlayMetaFile(c.dc, mf));
+    EXPECT_EQ(c.at(3, 3), kRed);
+    // The caller's brush is selected again.
+    EXPECT_EQ(SelectObject(c.dc, before), mine);
+    DeleteObject(mine);
+    DeleteMetaFile(mf);
+}
+
 std::vector<std::filesystem::path> corpusMetafiles() {
     std::vector<std::filesystem::path> files;
     const std::filesystem::path dir = QUILLSET_CORPUS_DIR "/wmf";
