@@ -3,6 +3,7 @@
 // checked against the metafile's own table.
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -161,6 +162,27 @@ LOGFONT fontAt(const Record& r) {
         std::memcpy(lf.lfFaceName, b + 8, n);
         lf.lfFaceName[n] = 0;
     }
+    return lf;
+}
+
+// The platform's fonts are sized in device pixels, while a metafile gives them in its logical
+// units: the height and width are mapped with the scaling in force when the font is made (the
+// metafile sets its window before its fonts).
+LOGFONT deviceFont(HDC hdc, LOGFONT lf) {
+    const int mode = GetMapMode(hdc);
+    if (mode == MM_TEXT) return lf;
+    const DWORD window = GetWindowExt(hdc), viewport = GetViewportExt(hdc);
+    auto scale = [](LONG v, WORD logical, WORD device) {
+        const long long l = std::abs(static_cast<std::int16_t>(logical));
+        const long long d = std::abs(static_cast<std::int16_t>(device));
+        if (l == 0 || v == 0) return v;
+        const long long scaled = (static_cast<long long>(v) * d + (v < 0 ? -l / 2 : l / 2)) / l;
+        // A font keeps at least a pixel, and stays within what a LOGFONT holds.
+        const long long bounded = std::clamp<long long>(scaled, -32767, 32767);
+        return static_cast<LONG>(bounded != 0 ? bounded : (v < 0 ? -1 : 1));
+    };
+    lf.lfHeight = scale(lf.lfHeight, HIWORD(window), HIWORD(viewport));
+    lf.lfWidth = scale(lf.lfWidth, LOWORD(window), LOWORD(viewport));
     return lf;
 }
 
@@ -453,7 +475,7 @@ void play(HDC hdc, const Record& r, Objects& objects) {
         break;
     case fn::kCreateFontIndirect:
         if (r.has(9)) {
-            const LOGFONT lf = fontAt(r);
+            const LOGFONT lf = deviceFont(hdc, fontAt(r));
             objects.add(CreateFontIndirect(&lf));
         } else {
             objects.add(0);
