@@ -17,6 +17,7 @@
 #include "shell/arrange.h"
 #include "shell/document_windows.h"
 #include "shell/file_commands.h"
+#include "shell/export_selection_command.h"
 #include "shell/insert_metafile_command.h"
 #include "shell/insert_picture_command.h"
 #include "shell/menu_state.h"
@@ -222,6 +223,9 @@ LRESULT dispatch(HWND view, UINT id, LPARAM lParam) {
         return 0;
     case picturecmd::kInsertMetafile:
         InsertMetafileCommand();
+        return 0;
+    case exportcmd::kExportSelection:
+        ExportSelectionCommand();
         return 0;
     case savecmd::kSave:
     case savecmd::kSaveAs:

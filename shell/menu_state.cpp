@@ -40,6 +40,7 @@ constexpr IdRange kAvailable[] = {
     {1570, 1580},   // alignment
     {216, 216},     // insert picture
     {113, 113},     // insert metafile
+    {415, 415},     // export the selection
     {257, 257},     // page setup
     {225, 225},     // bitmap popup: white transparent
     {232, 233},     // bitmap popup: monochrome, 16 colours
