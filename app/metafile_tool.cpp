@@ -29,46 +29,14 @@ bool endsWith(const std::string& s, const std::string& tail) {
                       [](char a, char b) { return std::tolower(a) == std::tolower(b); });
 }
 
-// The picture's height for `width` pixels: the window the metafile sets, else square.
-int heightFor(HMETAFILE mf, int width) {
-    SIZE extent{0, 0};
-    if (!metafile::WindowFrame(mf, nullptr, &extent) || extent.cx == 0 || extent.cy == 0)
-        return width;
-    const long long h = static_cast<long long>(width) * std::abs(extent.cy) / std::abs(extent.cx);
-    return static_cast<int>(std::clamp<long long>(h, 1, kMaxWidth));
-}
-
 bool writePng(HMETAFILE mf, int width, const std::string& path) {
-    const int height = heightFor(mf, width);
-    HDC screen = GetDC(0);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    PatBlt(dc, 0, 0, width, height, WHITENESS);
-    // The metafile's window mapped onto the picture, as a metafile object plays it.
-    SetMapMode(dc, MM_ANISOTROPIC);
-    SetWindowExt(dc, width, height);
-    SetViewportExt(dc, width, height);
-    PlayMetaFile(dc, mf);
-    SelectObject(dc, old);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height; // rows bottom-up
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    const int rowBytes = (width * 3 + 3) / 4 * 4;
-    std::vector<BYTE> bits(static_cast<std::size_t>(rowBytes) * height);
-    const int rows = GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), bits.data(), &info,
-                               DIB_RGB_COLORS);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(0, screen);
-    if (rows != height) return false;
+    const int height = metafile::HeightForWidth(mf, width, kMaxWidth);
+    std::vector<BYTE> rows;
+    if (!metafile::PlayIntoBitmap(mf, width, height, &rows)) return false;
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
-        const BYTE* row = bits.data() + static_cast<std::size_t>(height - 1 - y) * rowBytes;
+        const BYTE* row = rows.data() + static_cast<std::size_t>(y) * rowBytes;
         for (int x = 0; x < width; ++x)
             image.setPixel(x, y, qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]));
     }

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/gdi/dc.h"
 #include "platform/gdi/metafile.h"
 #include "platform/harness/harness.h"
 
@@ -18,17 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<BYTE> bytes(data, data + size);
     HMETAFILE mf = metafile::FromFileBytes(bytes);
     if (mf == 0) return 0;
-    HDC screen = GetDC(0);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 64, 64);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    SetMapMode(dc, MM_ANISOTROPIC);
-    SetViewportExt(dc, 64, 64);
-    PlayMetaFile(dc, mf);
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(0, screen);
+    metafile::PlayIntoBitmap(mf, 64, 64);
     DeleteMetaFile(mf);
     return 0;
 }

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "pictures/metafile_reader.h"
-#include "platform/gdi/dc.h"
 #include "platform/harness/harness.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -19,17 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     HMETAFILE mf = QUILL_FUZZ_READER(bytes);
     if (mf == 0) return 0;
     if (!metafile::ValidateBlock(mf)) std::abort();
-    HDC screen = GetDC(0);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 64, 64);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    SetMapMode(dc, MM_ANISOTROPIC);
-    SetViewportExt(dc, 64, 64);
-    PlayMetaFile(dc, mf);
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(0, screen);
+    metafile::PlayIntoBitmap(mf, 64, 64);
     DeleteMetaFile(mf);
     return 0;
 }

@@ -127,13 +127,29 @@ void strokeLine(Stroke& out, QPoint from, QPoint to, const Pen& pen, int* step) 
         }
         return;
     }
-    // Wide pens sweep a square centred on the path.
+    // Wide pens sweep a square centred on the path. Neighbouring path pixels are at most one
+    // apart, so after the first square each step adds only the square's leading row and column.
     int before = (pen.width - 1) / 2;
     int after = pen.width - 1 - before;
-    for (const QPoint& p : pixels)
-        for (int y = p.y() - before; y <= p.y() + after; ++y)
-            for (int x = p.x() - before; x <= p.x() + after; ++x)
-                out.on.emplace_back(x, y);
+    auto row = [&](int y, int x0, int x1) {
+        for (int x = x0; x <= x1; ++x)
+            out.on.emplace_back(x, y);
+    };
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const QPoint& p = pixels[i];
+        const int left = p.x() - before, right = p.x() + after;
+        const int top = p.y() - before, bottom = p.y() + after;
+        const int dx = i ? p.x() - pixels[i - 1].x() : 0, dy = i ? p.y() - pixels[i - 1].y() : 0;
+        if (i == 0 || std::abs(dx) > 1 || std::abs(dy) > 1) {
+            for (int y = top; y <= bottom; ++y)
+                row(y, left, right);
+            continue;
+        }
+        if (dy != 0) row(dy > 0 ? bottom : top, left, right);
+        if (dx != 0)
+            for (int y = top; y <= bottom; ++y)
+                out.on.emplace_back(dx > 0 ? right : left, y);
+    }
 }
 
 PixelSet setOf(std::vector<QPoint> points) {

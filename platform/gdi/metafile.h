@@ -115,6 +115,15 @@ HMETAFILE FromFileBytes(const std::vector<BYTE>& bytes);
 // aspect ratio and the size of a picture; false when it sets no extent.
 bool WindowFrame(HMETAFILE mf, POINT* origin, SIZE* extent);
 
+// The height of a picture `width` pixels wide: the aspect ratio of the window the metafile sets
+// first, else square; at least 1 and at most `maxHeight`.
+int HeightForWidth(HMETAFILE mf, int width, int maxHeight);
+
+// Plays the metafile into a white memory bitmap of width x height pixels with its window mapped
+// onto the whole bitmap; with `rows`, the picture in 24 bits, top row first (blue, green, red a
+// pixel, rows padded to 4 bytes). False when the bitmap cannot be made or read.
+bool PlayIntoBitmap(HMETAFILE mf, int width, int height, std::vector<BYTE>* rows = nullptr);
+
 // Builds a metafile record by record (for the recording context and the CGM interpreter).
 class Writer {
 public:

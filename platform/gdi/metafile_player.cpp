@@ -524,3 +524,51 @@ BOOL PlayMetaFile(HDC hdc, HMETAFILE mf) {
     }
     return TRUE;
 }
+
+namespace metafile {
+
+int HeightForWidth(HMETAFILE mf, int width, int maxHeight) {
+    SIZE extent{0, 0};
+    if (!WindowFrame(mf, nullptr, &extent) || extent.cx == 0 || extent.cy == 0)
+        return std::clamp(width, 1, maxHeight);
+    const long long h = static_cast<long long>(width) * std::abs(extent.cy) / std::abs(extent.cx);
+    return static_cast<int>(std::clamp<long long>(h, 1, maxHeight));
+}
+
+bool PlayIntoBitmap(HMETAFILE mf, int width, int height, std::vector<BYTE>* rows) {
+    HDC screen = GetDC(0);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    bool ok = bitmap != 0;
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, width, height, WHITENESS);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExt(dc, width, height);
+    SetViewportExt(dc, width, height);
+    PlayMetaFile(dc, mf);
+    SelectObject(dc, old);
+    if (ok && rows) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 24;
+        info.bmiHeader.biCompression = BI_RGB;
+        const std::size_t rowBytes = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+        std::vector<BYTE> bottomUp(rowBytes * static_cast<std::size_t>(height));
+        ok = GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), bottomUp.data(), &info,
+                       DIB_RGB_COLORS) == height;
+        rows->resize(bottomUp.size());
+        for (int y = 0; ok && y < height; ++y)
+            std::memcpy(rows->data() + static_cast<std::size_t>(y) * rowBytes,
+                        bottomUp.data() + static_cast<std::size_t>(height - 1 - y) * rowBytes,
+                        rowBytes);
+    }
+    if (bitmap) DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(0, screen);
+    return ok;
+}
+
+} // namespace metafile

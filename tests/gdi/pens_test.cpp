@@ -122,4 +122,32 @@ TEST_F(Pens, InvertingPensUndoThemselvesOnStyledAndWideLines) {
     EXPECT_EQ(c.map(), before);
 }
 
+TEST_F(Pens, AWidePenSweepsItsSquareAlongSteepFlatAndDiagonalLines) {
+    struct Case {
+        const char* what;
+        POINT from, to;
+        std::string picture;
+    } cases[] = {
+        {"diagonal", {2, 2}, {7, 7},
+         lines({"..........", ".###......", ".####.....", ".#####....", "..#####...", "...#####..",
+                "....####..", ".....###..", "..........", ".........."})},
+        {"flat", {1, 4}, {6, 4},
+         lines({"..........", "..........", "..........", "#######...", "#######...", "#######...",
+                "..........", "..........", "..........", ".........."})},
+        {"steep", {5, 1}, {6, 7},
+         // The path steps right at y = 4: (5, 1) (5, 2) (5, 3) (6, 4) (6, 5) (6, 6).
+         lines({"....###...", "....###...", "....###...", "....####..", "....####..", ".....###..",
+                ".....###..", ".....###..", "..........", ".........."})},
+    };
+    for (const Case& k : cases) {
+        Canvas c(10, 10);
+        {
+            Using pen(c.dc, CreatePen(PS_SOLID, 3, kBlack));
+            MoveTo(c.dc, k.from.x, k.from.y);
+            LineTo(c.dc, k.to.x, k.to.y);
+        }
+        EXPECT_EQ(c.map(0, 0, 10, 10), k.picture) << k.what;
+    }
+}
+
 } // namespace
