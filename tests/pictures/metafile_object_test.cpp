@@ -22,6 +22,7 @@
 #include "platform/harness/gtest_fixture.h"
 #include "platform/kernel/bytes.h"
 #include "platform/kernel/global_memory.h"
+#include "view/clipboard.h"
 
 using gditest::Canvas;
 using gditest::kBlack;
@@ -157,6 +158,38 @@ TEST_F(MetafileObjects, TheMetafileIsStoredAsABlockAndADamagedOneRefusesThePage)
     FreePageContents(damaged);
     FreeBlock(section);
     FreeBlock(text);
+}
+
+TEST_F(MetafileObjects, CopyAndPasteCarryTheMetafileAndADamagedOneIsNotTaken) {
+    BYTE* r = place(square());
+    const std::vector<BYTE> original = bytesOf(obj::dataHandle(r));
+    obj::setFlagsA(r, obj::flagsA(r) | obj::kMarked);
+    HGLOBAL block = CopyRecordsToBlock(Doc().currentPage.objects);
+    ASSERT_NE(block, 0);
+    obj::setFlagsA(r, obj::flagsA(r) & ~obj::kMarked);
+    ASSERT_TRUE(PasteBlock(block, 0, 0));
+    ASSERT_EQ(ChainCount(Doc().currentPage.objects), 2);
+    const BYTE* pasted = ChainLast(Doc().currentPage.objects);
+    EXPECT_EQ(obj::type(pasted), obj::kMetafile);
+    EXPECT_NE(obj::dataHandle(pasted), obj::dataHandle(ChainFirst(Doc().currentPage.objects)));
+    std::vector<BYTE> copied = bytesOf(obj::dataHandle(pasted));
+    copied.resize(original.size());
+    EXPECT_EQ(copied, original);
+    FreeBlock(block);
+    // The end record's size broken in the copy: the pasted object has no metafile. (The chain
+    // grew, so the first record is looked up again.)
+    r = ChainFirst(Doc().currentPage.objects);
+    for (BYTE* o = r; o; o = ChainNext(o))
+        obj::setFlagsA(o, obj::flagsA(o) & ~obj::kMarked);
+    BYTE* m = static_cast<BYTE*>(GlobalLock(obj::dataHandle(r)));
+    bytes::putU32(m + original.size() - 6, 0);
+    GlobalUnlock(obj::dataHandle(r));
+    obj::setFlagsA(r, obj::flagsA(r) | obj::kMarked);
+    block = CopyRecordsToBlock(Doc().currentPage.objects);
+    ASSERT_NE(block, 0);
+    ASSERT_TRUE(PasteBlock(block, 0, 0));
+    EXPECT_EQ(obj::dataHandle(ChainLast(Doc().currentPage.objects)), 0);
+    FreeBlock(block);
 }
 
 // --- Clipboard files ---
