@@ -3,6 +3,7 @@
 // is combined once and the inverting modes stay invertible.
 #include <QPainterPath>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -116,23 +117,69 @@ bool dashOn(int style, int step) {
 struct Stroke {
     std::vector<QPoint> on;
     std::vector<QPoint> gaps;
+    // The image area pixels can land in (the surface's clip); nothing outside is kept, so a
+    // line far off the surface or a pen wider than the picture costs no more than the picture.
+    QRect limit{QPoint(INT_MIN / 4, INT_MIN / 4), QPoint(INT_MAX / 4, INT_MAX / 4)};
 };
 
+// Far beyond this margin around the limit a segment is cut to it before it is walked; within
+// it the walk is the exact one, so lines that stay near the surface are not changed at all.
+constexpr int kStrokeMargin = 4096;
+
+// Cuts the segment to `box` (parametric clipping), rounding the new ends; false when the
+// segment misses the box.
+bool cutSegment(QPoint& from, QPoint& to, const QRect& box) {
+    double t0 = 0, t1 = 1;
+    const double x0 = from.x(), y0 = from.y(), dx = to.x() - x0, dy = to.y() - y0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 - box.left(), box.right() - x0, y0 - box.top(), box.bottom() - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    const QPoint a(static_cast<int>(std::lround(x0 + t0 * dx)), static_cast<int>(std::lround(y0 + t0 * dy)));
+    const QPoint b(static_cast<int>(std::lround(x0 + t1 * dx)), static_cast<int>(std::lround(y0 + t1 * dy)));
+    from = a;
+    to = b;
+    return true;
+}
+
 void strokeLine(Stroke& out, QPoint from, QPoint to, const Pen& pen, int* step) {
+    const QRect& limit = out.limit;
+    const int reach = kStrokeMargin + std::max(pen.width, 1);
+    const QRect near = limit.adjusted(-reach, -reach, reach, reach);
+    if (!near.contains(from) || !near.contains(to)) {
+        if (!cutSegment(from, to, near)) return;
+    }
     std::vector<QPoint> pixels = linePixels(from.x(), from.y(), to.x(), to.y());
     if (pen.width <= 1) {
         for (const QPoint& p : pixels) {
             bool on = !pen.styled() || dashOn(pen.style, (*step)++);
-            (on ? out.on : out.gaps).push_back(p);
+            if (limit.contains(p)) (on ? out.on : out.gaps).push_back(p);
         }
         return;
     }
     // Wide pens sweep a square centred on the path. Neighbouring path pixels are at most one
-    // apart, so after the first square each step adds only the square's leading row and column.
+    // apart, so after the first square each step adds only the square's leading row and column;
+    // only the part inside the limit is kept.
     int before = (pen.width - 1) / 2;
     int after = pen.width - 1 - before;
     auto row = [&](int y, int x0, int x1) {
-        for (int x = x0; x <= x1; ++x)
+        if (y < limit.top() || y > limit.bottom()) return;
+        for (int x = std::max(x0, limit.left()); x <= std::min(x1, limit.right()); ++x)
+            out.on.emplace_back(x, y);
+    };
+    auto column = [&](int x, int y0, int y1) {
+        if (x < limit.left() || x > limit.right()) return;
+        for (int y = std::max(y0, limit.top()); y <= std::min(y1, limit.bottom()); ++y)
             out.on.emplace_back(x, y);
     };
     for (std::size_t i = 0; i < pixels.size(); ++i) {
@@ -141,14 +188,12 @@ void strokeLine(Stroke& out, QPoint from, QPoint to, const Pen& pen, int* step) 
         const int top = p.y() - before, bottom = p.y() + after;
         const int dx = i ? p.x() - pixels[i - 1].x() : 0, dy = i ? p.y() - pixels[i - 1].y() : 0;
         if (i == 0 || std::abs(dx) > 1 || std::abs(dy) > 1) {
-            for (int y = top; y <= bottom; ++y)
+            for (int y = std::max(top, limit.top()); y <= std::min(bottom, limit.bottom()); ++y)
                 row(y, left, right);
             continue;
         }
         if (dy != 0) row(dy > 0 ? bottom : top, left, right);
-        if (dx != 0)
-            for (int y = top; y <= bottom; ++y)
-                out.on.emplace_back(dx > 0 ? right : left, y);
+        if (dx != 0) column(dx > 0 ? right : left, top, bottom);
     }
 }
 
@@ -358,6 +403,7 @@ BOOL closedFigure(HDC hdc, int left, int top, int right, int bottom, ShapeMaker 
         f.inside = PixelSet::fromQRect(box.adjusted(1, 1, -1, -1));
         drawFigure(d, f, Pen{});
         Stroke s;
+        s.limit = d.surface.clip.bounds();
         int step = 0;
         QPoint corners[] = {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()};
         for (int i = 0; i < 4; ++i)
@@ -487,6 +533,7 @@ BOOL arcFigure(HDC hdc, ArcKind kind, int left, int top, int right, int bottom, 
     }
     if (pen.visible && kind != ArcKind::Arc && !whole) {
         Stroke s;
+        s.limit = d.surface.clip.bounds();
         int step = 0;
         QPoint centre(static_cast<int>(std::floor(cx)), static_cast<int>(std::floor(cy)));
         if (kind == ArcKind::Pie) {
@@ -543,6 +590,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
     if (!pen.visible) return TRUE;
     recordLines(d, pen, {imagePointOf(d, from), imagePointOf(d, POINT{x, y})});
     Stroke s;
+    s.limit = d.surface.clip.bounds();
     strokeLine(s, imagePointOf(d, from), imagePointOf(d, POINT{x, y}), pen, &d.dc->penStyleStep);
     d.touch(drawStroke(d, s, pen));
     return TRUE;
@@ -559,6 +607,7 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
         path.push_back(imagePointOf(d, points[i]));
     recordLines(d, pen, path);
     Stroke s;
+    s.limit = d.surface.clip.bounds();
     int step = 0;
     for (int i = 1; i < count; ++i)
         strokeLine(s, imagePointOf(d, points[i - 1]), imagePointOf(d, points[i]), pen, &step);
@@ -583,6 +632,7 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const int* counts, int polygons) 
     Pen pen = penOf(*d.dc);
     recordPolygons(d, pen, image, counts, polygons);
     Stroke s;
+    s.limit = d.surface.clip.bounds();
     if (pen.visible) {
         const POINT* p = image.data();
         for (int k = 0; k < polygons; ++k) {

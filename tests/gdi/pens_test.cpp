@@ -150,4 +150,29 @@ TEST_F(Pens, AWidePenSweepsItsSquareAlongSteepFlatAndDiagonalLines) {
     }
 }
 
+TEST_F(Pens, LinesReachingFarOffTheSurfaceDrawTheirPartOnIt) {
+    Canvas c(10, 10);
+    {
+        Using pen(c.dc, CreatePen(PS_SOLID, 5, kBlack));
+        MoveTo(c.dc, -2000000, 5);
+        LineTo(c.dc, 2000000, 5);
+        // Wider than the picture: the whole of it.
+        Using wide(c.dc, CreatePen(PS_SOLID, 30000, kBlack));
+        MoveTo(c.dc, 20, 20);
+        LineTo(c.dc, 21, 20);
+    }
+    EXPECT_EQ(c.map(0, 0, 10, 10), lines({"##########", "##########", "##########", "##########",
+                                         "##########", "##########", "##########", "##########",
+                                         "##########", "##########"}));
+    Canvas d(10, 10);
+    {
+        Using pen(d.dc, CreatePen(PS_SOLID, 5, kBlack));
+        MoveTo(d.dc, -2000000, 5);
+        LineTo(d.dc, 2000000, 5);
+    }
+    EXPECT_EQ(d.map(0, 0, 10, 10), lines({"..........", "..........", "..........", "##########",
+                                         "##########", "##########", "##########", "##########",
+                                         "..........", ".........."}));
+}
+
 } // namespace
