@@ -523,6 +523,10 @@ BOOL arcFigure(HDC hdc, ArcKind kind, int left, int top, int right, int bottom, 
         return whole || s == 0 || (s > 0) == (arcSide > 0);
     };
     Figure f = figureOf(box, pen, ellipseOf, nullptr);
+    // Only what can land on the surface is tested pixel by pixel (a box far larger than the
+    // picture would otherwise cost its whole area).
+    f.outline = combine(f.outline, d.surface.clip, RegionOp::And);
+    f.inside = combine(f.inside, d.surface.clip, RegionOp::And);
     Figure part;
     if (kind == ArcKind::Chord) {
         part.outline = filtered(f.outline, inChord);

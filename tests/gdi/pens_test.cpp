@@ -175,4 +175,17 @@ TEST_F(Pens, LinesReachingFarOffTheSurfaceDrawTheirPartOnIt) {
                                          "..........", ".........."}));
 }
 
+TEST_F(Pens, APieFarLargerThanThePictureFillsItsSectorOnIt) {
+    // Centre (5, 5), radius 1010: the quarter from the right to the top covers x 5..9, y 0..4.
+    Canvas c(10, 10);
+    {
+        Using brush(c.dc, CreateSolidBrush(kBlack));
+        Using pen(c.dc, CreatePen(PS_NULL, 0, kBlack));
+        Pie(c.dc, -1005, -1005, 1015, 1015, 3000, 5, 5, -3000);
+    }
+    EXPECT_EQ(c.map(0, 0, 10, 10), lines({".....#####", ".....#####", ".....#####", ".....#####",
+                                         ".....#####", "..........", "..........", "..........",
+                                         "..........", ".........."}));
+}
+
 } // namespace
