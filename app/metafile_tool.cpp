@@ -34,14 +34,12 @@ bool writePng(HMETAFILE mf, int width, const std::string& path) {
     std::vector<BYTE> rows;
     if (!metafile::PlayIntoBitmap(mf, width, height, &rows)) return false;
     const std::size_t rowBytes = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        const BYTE* row = rows.data() + static_cast<std::size_t>(y) * rowBytes;
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]));
-    }
+    // The rows are blue, green, red a pixel, top row first: a picture Qt takes as it is.
+    const QImage image(rows.data(), width, height, static_cast<qsizetype>(rowBytes),
+                       QImage::Format_BGR888);
     const std::string temporary = path + ".part";
-    if (!image.save(QString::fromStdString(temporary), "PNG")) return false;
+    // Light compression: the picture is written once and read by tools, not kept small.
+    if (!image.save(QString::fromStdString(temporary), "PNG", 80)) return false;
     if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
     std::remove(temporary.c_str());
     return false;
