@@ -13,6 +13,7 @@
 #include "document/page_file.h"
 #include "document/recovery.h"
 #include "pictures/bitmap_object.h"
+#include "pictures/metafile_object.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/application.h"
 #include "platform/user/window.h"
@@ -205,6 +206,7 @@ void registerObjectTypes() {
     RegisterShapeHandlers();
     text::InstallTextEngine();
     RegisterBitmapObjects();
+    RegisterMetafileObjects();
 }
 
 // The work without windows (exports, resaving): Qt on its offscreen platform, the object types

@@ -125,6 +125,15 @@ constexpr Subcommand kSubcommands[] = {
      "With --suggest each word is followed by a tab and the suggestions that the dialog\n"
      "offers for it, separated by blanks.\n",
      runSpell},
+    {"metafile", "read a vector picture as the import command does; write PNG or WMF",
+     "usage: quilltool metafile [--width N] IN OUT.png|OUT.wmf\n"
+     "\n"
+     "Reads IN as \"Metafile einfügen...\" reads it: CGM and CLP by their extension, every\n"
+     "other file as a Windows metafile with or without placeable header. OUT.png gets the\n"
+     "picture played N pixels wide (1000 unless --width gives N), its height following the\n"
+     "metafile's window; OUT.wmf gets the metafile the reader made. A file no reader takes\n"
+     "gives exit status 1 and the program's message.\n",
+     runMetafile},
 };
 
 } // namespace

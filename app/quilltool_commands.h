@@ -35,5 +35,6 @@ int runHyphenate(const Arguments& arguments);
 int runCalc(const Arguments& arguments);
 int runDictionary(const Arguments& arguments);
 int runSpell(const Arguments& arguments);
+int runMetafile(const Arguments& arguments);
 
 } // namespace quilltool

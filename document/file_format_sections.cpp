@@ -9,6 +9,7 @@
 #include "document/file_format.h"
 #include "document/payload_rules.h"
 #include "foundation/blocks.h"
+#include "platform/gdi/metafile.h"
 #include "platform/kernel/global_memory.h"
 
 using namespace fileformat;
@@ -266,6 +267,11 @@ bool rebuildItem(Rebuild& r, const BYTE*& item) {
             return true;
         }
         HGLOBAL data = blockOfItem(next);
+        // A metafile is played record by record, so a damaged one refuses the page.
+        if (data != 0 && obj::type(r.last) == obj::kMetafile && !metafile::ValidateBlock(data)) {
+            FreeBlock(data);
+            return false;
+        }
         obj::setDataHandle(r.last, data);
         return data != 0;
     }

@@ -19,6 +19,8 @@
 #include "shell/bitmap_commands.h"
 #include "shell/document_windows.h"
 #include "shell/file_commands.h"
+#include "shell/export_selection_command.h"
+#include "shell/insert_metafile_command.h"
 #include "shell/insert_picture_command.h"
 #include "shell/insert_text_command.h"
 #include "shell/menu_state.h"
@@ -249,6 +251,12 @@ LRESULT dispatch(HWND view, UINT id, LPARAM lParam) {
         return 0;
     case insertcmd::kFlowIntoColumns:
         FlowIntoColumnsCommand();
+        return 0;
+    case picturecmd::kInsertMetafile:
+        InsertMetafileCommand();
+        return 0;
+    case exportcmd::kExportSelection:
+        ExportSelectionCommand();
         return 0;
     case savecmd::kSave:
     case savecmd::kSaveAs:

@@ -45,6 +45,8 @@ constexpr IdRange kAvailable[] = {
     {224, 224},     // calculator
     {215, 215},     // insert text
     {112, 112},     // flow text into columns
+    {113, 113},     // insert metafile
+    {415, 415},     // export the selection
     {257, 257},     // page setup
     {225, 225},     // bitmap popup: white transparent
     {232, 233},     // bitmap popup: monochrome, 16 colours

@@ -26,6 +26,7 @@
 #include "shapes/shape_handlers.h"
 #include "text/text_box_tool.h"
 #include "pictures/bitmap_object.h"
+#include "pictures/metafile_object.h"
 #include "pictures/engine.h"
 #include "view/busy_cursor.h"
 
@@ -141,6 +142,7 @@ StartResult StartUp(const StartOptions& options) {
     RegisterShapeHandlers();
     text::InstallTextEngine();
     RegisterBitmapObjects();
+    RegisterMetafileObjects();
     SetPictureProgress(BusyCursor);
     Doc() = DocumentRecord{};
     s.mainMenu = LoadMainMenu();

@@ -40,6 +40,7 @@
 #include "text/text_box_tool.h"
 #include "ui/sidebar/page_sidebar.h"
 #include "pictures/bitmap_object.h"
+#include "pictures/metafile_object.h"
 #include "pictures/display.h"
 #include "ui/tool_windows.h"
 #include "view/paint_view.h"
@@ -182,6 +183,7 @@ void reportDamagedPageOnStderr(const char* path, LONG number) {
 
 bool OpenDocumentForBatch(const std::string& path, std::string& error) {
     RegisterBitmapObjects();
+    RegisterMetafileObjects();
     DocumentRecord& d = Doc();
     const std::string full = path.empty() ? std::string() : kernel::fullPath(path);
     const FileKind kind = path.empty() ? FileKind::NoPath : ClassifyFile(full);

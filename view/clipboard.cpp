@@ -13,6 +13,7 @@
 #include "foundation/units.h"
 #include "pictures/dib.h"
 #include "platform/dialogs/messagebox.h"
+#include "platform/gdi/metafile.h"
 #include "platform/kernel/global_memory.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/messages.h"
@@ -168,6 +169,12 @@ void rebuildPayload(BYTE* record, const BlockEntry& entry) {
     if (obj::dataHandle(record) != 0)
         obj::setDataHandle(record, type == obj::kBitmap ? pictureOfItem(entry.payload[next])
                                                         : blockOfItem(entry.payload[next]));
+    // The clipboard may come from another program: a damaged metafile is not taken.
+    if (type == obj::kMetafile && obj::dataHandle(record) != 0 &&
+        !metafile::ValidateBlock(obj::dataHandle(record))) {
+        GlobalFree(obj::dataHandle(record));
+        obj::setDataHandle(record, 0);
+    }
 }
 
 // Records from the clipboard or another window meet the rules of records read from a file: a

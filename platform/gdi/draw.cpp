@@ -3,6 +3,7 @@
 // is combined once and the inverting modes stay invertible.
 #include <QPainterPath>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -123,19 +124,59 @@ struct Stroke {
     std::vector<QPoint> on;
     std::vector<QPoint> gaps;
     std::vector<RowSpan> wide; // what wide pens sweep, row by row
+    // The image area pixels can land in (the surface's clip); nothing outside is kept, so a
+    // line far off the surface or a pen wider than the picture costs no more than the picture.
+    QRect limit{QPoint(INT_MIN / 4, INT_MIN / 4), QPoint(INT_MAX / 4, INT_MAX / 4)};
 };
 
+// Far beyond this margin around the limit a segment is cut to it before it is walked; within
+// it the walk is the exact one, so lines that stay near the surface are not changed at all.
+constexpr int kStrokeMargin = 4096;
+
+// Cuts the segment to `box` (parametric clipping), rounding the new ends; false when the
+// segment misses the box.
+bool cutSegment(QPoint& from, QPoint& to, const QRect& box) {
+    double t0 = 0, t1 = 1;
+    const double x0 = from.x(), y0 = from.y(), dx = to.x() - x0, dy = to.y() - y0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 - box.left(), box.right() - x0, y0 - box.top(), box.bottom() - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    const QPoint a(static_cast<int>(std::lround(x0 + t0 * dx)), static_cast<int>(std::lround(y0 + t0 * dy)));
+    const QPoint b(static_cast<int>(std::lround(x0 + t1 * dx)), static_cast<int>(std::lround(y0 + t1 * dy)));
+    from = a;
+    to = b;
+    return true;
+}
+
 void strokeLine(Stroke& out, QPoint from, QPoint to, const Pen& pen, int* step) {
+    const QRect& limit = out.limit;
+    const int reach = kStrokeMargin + std::max(pen.width, 1);
+    const QRect near = limit.adjusted(-reach, -reach, reach, reach);
+    if (!near.contains(from) || !near.contains(to)) {
+        if (!cutSegment(from, to, near)) return;
+    }
     std::vector<QPoint> pixels = linePixels(from.x(), from.y(), to.x(), to.y());
     if (pen.width <= 1) {
         for (const QPoint& p : pixels) {
             bool on = !pen.styled() || dashOn(pen.style, (*step)++);
-            (on ? out.on : out.gaps).push_back(p);
+            if (limit.contains(p)) (on ? out.on : out.gaps).push_back(p);
         }
         return;
     }
     // Wide pens sweep a square centred on the path. Neighbouring path pixels differ by at most
-    // one in each direction, so what the squares cover of a row is one stretch.
+    // one in each direction, so what the squares cover of a row is one stretch; only the rows
+    // and columns inside the limit are kept.
     int before = (pen.width - 1) / 2;
     int after = pen.width - 1 - before;
     if (pixels.empty()) return;
@@ -144,20 +185,23 @@ void strokeLine(Stroke& out, QPoint from, QPoint to, const Pen& pen, int* step) 
         top = std::min(top, p.y());
         bottom = std::max(bottom, p.y());
     }
-    top -= before;
-    bottom += after;
+    top = std::max(top - before, limit.top());
+    bottom = std::min(bottom + after, limit.bottom());
+    if (top > bottom) return;
     const std::size_t rows = static_cast<std::size_t>(bottom - top + 1);
     std::vector<int> lo(rows, std::numeric_limits<int>::max());
     std::vector<int> hi(rows, std::numeric_limits<int>::min());
     for (const QPoint& p : pixels)
-        for (int y = p.y() - before; y <= p.y() + after; ++y) {
+        for (int y = std::max(p.y() - before, top); y <= std::min(p.y() + after, bottom); ++y) {
             const std::size_t r = static_cast<std::size_t>(y - top);
             lo[r] = std::min(lo[r], p.x() - before);
             hi[r] = std::max(hi[r], p.x() + after + 1);
         }
-    for (std::size_t r = 0; r < rows; ++r)
-        if (lo[r] < hi[r])
-            out.wide.push_back(RowSpan{top + static_cast<int>(r), Span{lo[r], hi[r]}});
+    for (std::size_t r = 0; r < rows; ++r) {
+        const int left = std::max(lo[r], limit.left());
+        const int right = std::min(hi[r], limit.right() + 1);
+        if (left < right) out.wide.push_back(RowSpan{top + static_cast<int>(r), Span{left, right}});
+    }
 }
 
 // Points sorted by row, then column, as one 64-bit key each (faster than comparing pairs).
@@ -452,6 +496,7 @@ BOOL closedFigure(HDC hdc, int left, int top, int right, int bottom, ShapeMaker 
         f.inside = PixelSet::fromQRect(box.adjusted(1, 1, -1, -1));
         drawFigure(d, f, Pen{});
         Stroke s;
+        s.limit = d.surface.clip.bounds();
         int step = 0;
         QPoint corners[] = {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()};
         for (int i = 0; i < 4; ++i)
@@ -588,6 +633,10 @@ BOOL arcFigure(HDC hdc, ArcKind kind, int left, int top, int right, int bottom, 
         return whole || s == 0 || (s > 0) == (arcSide > 0);
     };
     Figure f = figureOf(box, pen, ellipseOf, nullptr);
+    // Only what can land on the surface is tested pixel by pixel (a box far larger than the
+    // picture would otherwise cost its whole area).
+    f.outline = combine(f.outline, d.surface.clip, RegionOp::And);
+    f.inside = combine(f.inside, d.surface.clip, RegionOp::And);
     Figure part;
     if (kind == ArcKind::Chord) {
         part.outline = filtered(f.outline, inChord);
@@ -619,6 +668,7 @@ BOOL arcFigure(HDC hdc, ArcKind kind, int left, int top, int right, int bottom, 
     }
     if (pen.visible && kind != ArcKind::Arc && !whole) {
         Stroke s;
+        s.limit = d.surface.clip.bounds();
         int step = 0;
         QPoint centre(static_cast<int>(std::floor(cx)), static_cast<int>(std::floor(cy)));
         if (kind == ArcKind::Pie) {
@@ -675,6 +725,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
     if (!pen.visible) return TRUE;
     recordLines(d, pen, {imagePointOf(d, from), imagePointOf(d, POINT{x, y})});
     Stroke s;
+    s.limit = d.surface.clip.bounds();
     strokeLine(s, imagePointOf(d, from), imagePointOf(d, POINT{x, y}), pen, &d.dc->penStyleStep);
     d.touch(drawStroke(d, s, pen));
     return TRUE;
@@ -691,6 +742,7 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
         path.push_back(imagePointOf(d, points[i]));
     recordLines(d, pen, path);
     Stroke s;
+    s.limit = d.surface.clip.bounds();
     int step = 0;
     for (int i = 1; i < count; ++i)
         strokeLine(s, imagePointOf(d, points[i - 1]), imagePointOf(d, points[i]), pen, &step);
@@ -715,6 +767,7 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const int* counts, int polygons) 
     Pen pen = penOf(*d.dc);
     recordPolygons(d, pen, image, counts, polygons);
     Stroke s;
+    s.limit = d.surface.clip.bounds();
     if (pen.visible) {
         const POINT* p = image.data();
         for (int k = 0; k < polygons; ++k) {

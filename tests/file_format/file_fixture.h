@@ -21,6 +21,34 @@ struct StoredPage {
     bool noPacking = false;
 };
 
+// A valid metafile payload of exactly `size` bytes (even, at least 24): the 18-byte header, one
+// escape record whose parameter bytes are all `fill`, and the end record. Metafile objects must
+// carry a metafile, which the reader checks.
+inline std::vector<BYTE> metafileBytes(std::size_t size, BYTE fill) {
+    std::vector<BYTE> b(size, fill);
+    auto put16 = [&](std::size_t at, unsigned v) {
+        b[at] = static_cast<BYTE>(v);
+        b[at + 1] = static_cast<BYTE>(v >> 8);
+    };
+    auto put32 = [&](std::size_t at, std::size_t v) {
+        put16(at, static_cast<unsigned>(v & 0xFFFF));
+        put16(at + 2, static_cast<unsigned>(v >> 16));
+    };
+    const std::size_t recordWords = (size - 24) / 2;
+    put16(0, 1);      // in memory
+    put16(2, 9);      // header words
+    put16(4, 0x0300); // version
+    put32(6, size / 2);
+    put16(10, 0); // objects
+    put32(12, recordWords);
+    put16(16, 0);
+    put32(18, recordWords);
+    put16(22, 0x0626); // escape
+    put32(size - 6, 3);
+    put16(size - 2, 0);
+    return b;
+}
+
 inline std::vector<BYTE> blockBytes(HGLOBAL h, DWORD count) {
     auto* p = static_cast<const BYTE*>(GlobalLock(h));
     std::vector<BYTE> out(p, p + count);

@@ -262,7 +262,7 @@ TEST_F(PageFileTest, TextInsertedAtTheStartByAnEditorStillOpensAndIsKept) {
 TEST_F(PageFileTest, PackedAndUnpackedSectionsRoundTrip) {
     for (bool noPacking : {false, true}) {
         PageRecord& p1 = page(1);
-        addObject(p1, obj::kMetafile, 1, std::vector<BYTE>(5000, 0x42)); // packs well
+        addObject(p1, obj::kMetafile, 1, metafileBytes(5000, 0x42)); // packs well
         PageRecord& p2 = page(2);
         addObject(p2, obj::kOle, 2, pattern(3000, 5)); // noise: does not shrink
         std::string file = path(noPacking ? "plain.dtp" : "packed.dtp");
@@ -281,7 +281,7 @@ TEST_F(PageFileTest, PackedAndUnpackedSectionsRoundTrip) {
         ASSERT_EQ(e.size(), 2u);
         EXPECT_EQ(bytes::getI32(&bytesOut[e[0].sectionOffset]) < 0, !noPacking);
         EXPECT_GT(bytes::getI32(&bytesOut[e[1].sectionOffset]), 0) << "noise is stored unpacked";
-        const std::vector<BYTE> payloads[] = {std::vector<BYTE>(5000, 0x42), pattern(3000, 5)};
+        const std::vector<BYTE> payloads[] = {metafileBytes(5000, 0x42), pattern(3000, 5)};
         for (LONG n = 1; n <= 2; ++n) {
             PageRecord back;
             HGLOBAL guides = 0;
@@ -299,7 +299,7 @@ TEST_F(PageFileTest, PackedAndUnpackedSectionsRoundTrip) {
 // The packed length field has 24 bits: a larger section is stored as it is.
 TEST_F(PageFileTest, ASectionOf16MiBOrMoreIsStoredUnpacked) {
     PageRecord& big = page(1);
-    addObject(big, obj::kMetafile, 1, std::vector<BYTE>(0x1000000, 0)); // would pack to nothing
+    addObject(big, obj::kMetafile, 1, metafileBytes(0x1000000, 0)); // would pack to nothing
     std::string file = path("big.dtp");
     ASSERT_EQ(save("", file, {{1, &big}}), FileWriteResult::Saved);
     std::vector<IndexEntry> e = index(file);

@@ -94,7 +94,7 @@ TEST_F(SectionsTest, PagesRoundTripThroughAFile) {
     PageRecord& p1 = page(1);
     addObject(p1, obj::kRectangle, 1, {});
     addObject(p1, obj::kLine, 2, twoPointChain(1));
-    addObject(p1, obj::kMetafile, 3, std::vector<BYTE>(3000, 0x55)); // packs well
+    addObject(p1, obj::kMetafile, 3, metafileBytes(3000, 0x55)); // packs well
     BYTE link[4] = {0xFE, 0xFF, 0xFF, 0xFF};
     ChainAppend(p1.masterLinks, link, 4);
     PageRecord& p2 = page(2);

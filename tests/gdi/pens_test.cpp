@@ -196,4 +196,70 @@ TEST_F(Pens, CurvedOutlinesCarryTheDashesToo) {
     }
 }
 
+TEST_F(Pens, AWidePenSweepsItsSquareAlongSteepFlatAndDiagonalLines) {
+    struct Case {
+        const char* what;
+        POINT from, to;
+        std::string picture;
+    } cases[] = {
+        {"diagonal", {2, 2}, {7, 7},
+         lines({"..........", ".###......", ".####.....", ".#####....", "..#####...", "...#####..",
+                "....####..", ".....###..", "..........", ".........."})},
+        {"flat", {1, 4}, {6, 4},
+         lines({"..........", "..........", "..........", "#######...", "#######...", "#######...",
+                "..........", "..........", "..........", ".........."})},
+        {"steep", {5, 1}, {6, 7},
+         // The path steps right at y = 4: (5, 1) (5, 2) (5, 3) (6, 4) (6, 5) (6, 6).
+         lines({"....###...", "....###...", "....###...", "....####..", "....####..", ".....###..",
+                ".....###..", ".....###..", "..........", ".........."})},
+    };
+    for (const Case& k : cases) {
+        Canvas c(10, 10);
+        {
+            Using pen(c.dc, CreatePen(PS_SOLID, 3, kBlack));
+            MoveTo(c.dc, k.from.x, k.from.y);
+            LineTo(c.dc, k.to.x, k.to.y);
+        }
+        EXPECT_EQ(c.map(0, 0, 10, 10), k.picture) << k.what;
+    }
+}
+
+TEST_F(Pens, LinesReachingFarOffTheSurfaceDrawTheirPartOnIt) {
+    Canvas c(10, 10);
+    {
+        Using pen(c.dc, CreatePen(PS_SOLID, 5, kBlack));
+        MoveTo(c.dc, -2000000, 5);
+        LineTo(c.dc, 2000000, 5);
+        // Wider than the picture: the whole of it.
+        Using wide(c.dc, CreatePen(PS_SOLID, 30000, kBlack));
+        MoveTo(c.dc, 20, 20);
+        LineTo(c.dc, 21, 20);
+    }
+    EXPECT_EQ(c.map(0, 0, 10, 10), lines({"##########", "##########", "##########", "##########",
+                                         "##########", "##########", "##########", "##########",
+                                         "##########", "##########"}));
+    Canvas d(10, 10);
+    {
+        Using pen(d.dc, CreatePen(PS_SOLID, 5, kBlack));
+        MoveTo(d.dc, -2000000, 5);
+        LineTo(d.dc, 2000000, 5);
+    }
+    EXPECT_EQ(d.map(0, 0, 10, 10), lines({"..........", "..........", "..........", "##########",
+                                         "##########", "##########", "##########", "##########",
+                                         "..........", ".........."}));
+}
+
+TEST_F(Pens, APieFarLargerThanThePictureFillsItsSectorOnIt) {
+    // Centre (5, 5), radius 1010: the quarter from the right to the top covers x 5..9, y 0..4.
+    Canvas c(10, 10);
+    {
+        Using brush(c.dc, CreateSolidBrush(kBlack));
+        Using pen(c.dc, CreatePen(PS_NULL, 0, kBlack));
+        Pie(c.dc, -1005, -1005, 1015, 1015, 3000, 5, 5, -3000);
+    }
+    EXPECT_EQ(c.map(0, 0, 10, 10), lines({".....#####", ".....#####", ".....#####", ".....#####",
+                                         ".....#####", "..........", "..........", "..........",
+                                         "..........", ".........."}));
+}
+
 } // namespace
