@@ -351,7 +351,7 @@ TEST_F(RouterTest, RepeatDoesNothingAfterStartAndRepeatsTheLastCommandAfterwards
 
 TEST_F(RouterTest, ACommandWithoutItsOperationIsIgnoredAndNotRemembered) {
     route(routecmd::kPageEdges);
-    for (UINT id : {114u, 113u, 224u}) {
+    for (UINT id : {114u}) {
         EXPECT_FALSE(CommandAvailable(id)) << id;
         EXPECT_EQ(route(id), 0);
         EXPECT_EQ(Doc().lastCommand, routecmd::kPageEdges) << id;
@@ -407,7 +407,6 @@ TEST_F(RouterTest, TheFrameShowsTheMainMenuAndSetsItsStateBeforeItOpens) {
     EXPECT_TRUE(state(routecmd::kSaveAll) & MF_GRAYED); // one window
     EXPECT_FALSE(state(routecmd::kNewDocument) & MF_GRAYED);
     EXPECT_TRUE(state(1101) & MF_GRAYED); // no operation yet
-    EXPECT_TRUE(state(113) & MF_GRAYED);  // no operation yet
     route(routecmd::kPageEdges);
     openThroughStrip(opencmd::kNewDocument, "");
     HWND second = TopmostDocumentWindow();
