@@ -63,24 +63,24 @@ int runMetafileTool(const Arguments& arguments) {
         if (name != "--width") continue;
         width = std::atoi(std::string(value).c_str());
         if (width < 1 || width > kMaxWidth)
-            return fail("metafile: --width must be from 1 to " + std::to_string(kMaxWidth));
+            return fail("metafile: --width muss von 1 bis " + std::to_string(kMaxWidth) + " reichen");
     }
     if (!inputSize(parsed.input)) return 1;
     const bool png = endsWith(parsed.output, ".png");
     if (!png && !endsWith(parsed.output, ".wmf"))
-        return fail("metafile: OUT must end in .png or .wmf");
+        return fail("metafile: AUS muss auf .png oder .wmf enden");
     // The player draws through the platform's graphics, which need Qt (offscreen).
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     int argc = 1;
     char name[] = "quilltool";
     char* argv[] = {name, nullptr};
-    if (!platform::initialise(argc, argv)) return fail("Qt cannot be started");
+    if (!platform::initialise(argc, argv)) return fail("Qt kann nicht gestartet werden");
     HMETAFILE mf = ReadMetafileFile(parsed.input.c_str());
     if (mf == 0)
         return fail("Bild " + parsed.input + " konnte nicht geladen werden!\n(Unbekanntes Format)");
     const bool written = png ? writePng(mf, width, parsed.output) : writeWmf(mf, parsed.output);
     DeleteMetaFile(mf);
-    if (!written) return fail("cannot write " + parsed.output);
+    if (!written) return fail(parsed.output + " kann nicht geschrieben werden");
     return 0;
 }
 

@@ -124,28 +124,28 @@ HGLOBAL asPlaced(HGLOBAL picture) {
 
 int runBitmap(const Arguments& arguments) {
     const auto usage = [](const std::string& message) {
-        return fail("bitmap: " + message + " (see quilltool bitmap --help)");
+        return fail("bitmap: " + message + " (siehe quilltool bitmap --help)");
     };
-    if (arguments.empty()) return usage("expected an operation");
+    if (arguments.empty()) return usage("eine Operation erwartet");
     const std::string_view name = arguments[0];
     const Named* named = nullptr;
     for (const Named& n : kOperations)
         if (n.name == name) named = &n;
-    if (named == nullptr) return usage("unknown operation " + std::string(name));
+    if (named == nullptr) return usage("unbekannte Operation " + std::string(name));
     const std::size_t count = static_cast<std::size_t>(named->arguments);
     if (arguments.size() != 1 + count + 2)
-        return usage(std::string(name) + " takes " + std::to_string(count) +
-                     " argument(s) before IN and OUT");
+        return usage(std::string(name) + " nimmt " + std::to_string(count) +
+                     " Argument(e) vor EIN und AUS");
     const Arguments values(arguments.begin() + 1, arguments.begin() + 1 + static_cast<long>(count));
     PictureOperation operation;
     if (!describe(name, values, &operation))
-        return usage("unusable argument for " + std::string(name));
+        return usage("unbrauchbares Argument für " + std::string(name));
     const std::string input(arguments[1 + count]), output(arguments[2 + count]);
 
     const WORD read = ReadRasterFile(input.c_str());
     if (read == kRasterNotAPicture) {
         if (!inputSize(input)) return 1;
-        return fail(input + " is not a picture file (the program would import it as text)");
+        return fail(input + " ist keine Bilddatei (das Programm würde sie als Text einfügen)");
     }
     if (read == kRasterUnreadable)
         return fail("Bild " + input + " konnte nicht geladen werden!\n(Unbekanntes Format)");
@@ -154,18 +154,18 @@ int runBitmap(const Arguments& arguments) {
     const PictureOutcome outcome = ApplyPictureOperation(operation, picture, &fresh);
     if (outcome == PictureOutcome::Refused) {
         GlobalFree(picture);
-        return fail(std::string(name) + " cannot be applied to a " +
-                    std::to_string(DibDepth(picture)) + "-bit picture");
+        return fail(std::string(name) + " lässt sich nicht auf ein " +
+                    std::to_string(DibDepth(picture)) + "-Bit-Bild anwenden");
     }
     if (outcome == PictureOutcome::TooLarge) {
         GlobalFree(picture);
-        return fail("the result of " + std::string(name) + " is too large");
+        return fail("das Ergebnis von " + std::string(name) + " ist zu groß");
     }
     HGLOBAL result = outcome == PictureOutcome::NewPicture ? fresh : picture;
     const bool written = writeBmp(result, output);
     if (fresh) GlobalFree(fresh);
     GlobalFree(picture);
-    if (!written) return fail("cannot write " + output);
+    if (!written) return fail(output + " kann nicht geschrieben werden");
     return 0;
 }
 

@@ -21,7 +21,7 @@ constexpr std::array<const char*, 6> kMessages{
 
 int runCalc(const Arguments& arguments) {
     if (arguments.size() != 1) {
-        std::fputs("usage: quilltool calc FORMULA\n", stderr);
+        std::fputs("Aufruf: quilltool calc FORMEL\n", stderr);
         return 1;
     }
     const std::string formula = codepage::ansiFromUtf8(std::string(arguments[0]));

@@ -5,134 +5,139 @@ namespace quilltool {
 namespace {
 
 constexpr Subcommand kSubcommands[] = {
-    {"pack", "pack a file as the program packs document sections",
-     "usage: quilltool pack IN OUT\n"
+    {"pack", "eine Datei packen, wie das Programm Seitenabschnitte packt",
+     "Aufruf: quilltool pack EIN AUS\n"
      "\n"
-     "Writes IN in the packed block format: the length of IN as 3 bytes little-endian, then\n"
-     "an implode stream (binary literal coding, 4096-byte dictionary). Data that does not\n"
-     "shrink, which the program would store unpacked, is packed all the same, so that `unpack`\n"
-     "restores every file. The length field holds 24 bits: files of 16 MiB (16777216 bytes)\n"
-     "or more cannot be packed.\n",
+     "Schreibt EIN im gepackten Blockformat: die Länge von EIN in 3 Bytes (niedrigstes Byte\n"
+     "zuerst), dann ein Implode-Strom (binäre Literalkodierung, 4096-Byte-Wörterbuch). Daten,\n"
+     "die nicht kleiner werden und die das Programm ungepackt speichern würde, werden trotzdem\n"
+     "gepackt, damit `unpack` jede Datei wiederherstellt. Das Längenfeld hat 24 Bit: Dateien\n"
+     "ab 16 MiB (16777216 Bytes) lassen sich nicht packen.\n",
      runPack},
-    {"unpack", "restore a file from the packed block format",
-     "usage: quilltool unpack IN OUT\n"
+    {"unpack", "eine Datei aus dem gepackten Blockformat wiederherstellen",
+     "Aufruf: quilltool unpack EIN AUS\n"
      "\n"
-     "Reads a packed block (3-byte length, then an implode stream) and writes the data it\n"
-     "holds. Fails when the stream is damaged or does not yield exactly the stored length.\n",
+     "Liest einen gepackten Block (3 Bytes Länge, dann ein Implode-Strom) und schreibt die\n"
+     "Daten, die er enthält. Schlägt fehl, wenn der Strom beschädigt ist oder nicht genau die\n"
+     "gespeicherte Länge ergibt.\n",
      runUnpack},
-    {"implode", "compress a file into a raw implode stream",
-     "usage: quilltool implode [--ascii] [--dict 1024|2048|4096] IN OUT\n"
+    {"implode", "eine Datei in einen reinen Implode-Strom packen",
+     "Aufruf: quilltool implode [--ascii] [--dict 1024|2048|4096] EIN AUS\n"
      "\n"
-     "Writes IN as an implode stream of the PKWARE Data Compression Library format.\n"
-     "  --ascii      code literals for text (default: binary coding)\n"
-     "  --dict SIZE  dictionary size in bytes: 1024, 2048 or 4096 (default 4096)\n",
+     "Schreibt EIN als Implode-Strom im Format der PKWARE Data Compression Library.\n"
+     "  --ascii      Literale für Text kodieren (Vorgabe: binär)\n"
+     "  --dict GRÖSSE  Wörterbuch in Bytes: 1024, 2048 oder 4096 (Vorgabe 4096)\n",
      runImplode},
-    {"explode", "decompress a raw implode stream",
-     "usage: quilltool explode IN OUT\n"
+    {"explode", "einen reinen Implode-Strom entpacken",
+     "Aufruf: quilltool explode EIN AUS\n"
      "\n"
-     "Decodes an implode stream (any literal coding and dictionary size) and writes the data.\n",
+     "Dekodiert einen Implode-Strom (jede Literalkodierung und Wörterbuchgröße) und schreibt\n"
+     "die Daten.\n",
      runExplode},
-    {"info", "describe a document file as JSON",
-     "usage: quilltool info FILE\n"
+    {"info", "ein Dokument als JSON beschreiben",
+     "Aufruf: quilltool info DATEI\n"
      "\n"
-     "Prints one JSON object: \"info\" (the 156-byte information block, its fields by name),\n"
-     "\"index\" (number, textStart, textEnd and section of every index entry) and \"pages\"\n"
-     "(number, masterLinks, guides and objects of every stored page; each object with its\n"
-     "record's fields and, by type, text, boxRecord, runs, points, corner, angles or bitmap).\n"
-     "A damaged file gives exit status 1 and what is wrong on standard error, after what\n"
-     "could be read.\n",
+     "Gibt ein JSON-Objekt aus: \"info\" (der 156 Byte lange Informationsblock, seine Felder\n"
+     "mit Namen), \"index\" (number, textStart, textEnd und section jedes Eintrags des\n"
+     "Seitenverzeichnisses) und \"pages\" (number, masterLinks, guides und objects jeder\n"
+     "gespeicherten Seite; jedes Objekt mit den Feldern seines Datensatzes und, je nach Typ,\n"
+     "text, boxRecord, runs, points, corner, angles oder bitmap). Eine beschädigte Datei gibt\n"
+     "nach dem, was sich lesen ließ, den Status 1 und auf der Standardfehlerausgabe, was nicht\n"
+     "stimmt.\n",
      runInfo},
-    {"check", "check every structural rule of a document file",
-     "usage: quilltool check FILE\n"
+    {"check", "jede Strukturregel eines Dokuments prüfen",
+     "Aufruf: quilltool check DATEI\n"
      "\n"
-     "Checks the tail, the page index, every page section and every object in it, and lists\n"
-     "what is wrong, one line each. Exit status 0 when nothing is wrong, else 1.\n",
+     "Prüft das Dateiende, das Seitenverzeichnis, jeden Seitenabschnitt und jedes Objekt darin\n"
+     "und nennt jeden Fehler in einer Zeile. Status 0, wenn nichts falsch ist, sonst 1.\n",
      runCheck},
-    {"resave", "open a document and save every page of it under a new name",
-     "usage: quilltool resave IN OUT\n"
+    {"resave", "ein Dokument öffnen und mit allen Seiten unter neuem Namen sichern",
+     "Aufruf: quilltool resave EIN AUS\n"
      "\n"
-     "Opens IN as the program does, loads every page and saves the document as OUT through\n"
-     "the program's save path, every page written anew. Pages and objects that cannot be\n"
-     "read are left out with a message (exit status 1), so this also keeps what can be read\n"
-     "of a damaged file; when its page index or tail is lost, the intact page sections are\n"
-     "found without it and saved as pages 1, 2, ...\n",
+     "Öffnet EIN wie das Programm, lädt jede Seite und sichert das Dokument als AUS über den\n"
+     "Sicherungsweg des Programms, jede Seite neu geschrieben. Seiten, die sich nicht lesen\n"
+     "lassen, fehlen mit einer Meldung (Status 1); so bleibt auch das Lesbare einer\n"
+     "beschädigten Datei erhalten.\n",
      runResave},
-    {"picture", "read a picture file as the import command does and write it as BMP",
-     "usage: quilltool picture IN OUT.bmp\n"
+    {"picture", "eine Bilddatei lesen wie \"Bild einfügen\" und als BMP schreiben",
+     "Aufruf: quilltool picture EIN AUS.bmp\n"
      "\n"
-     "Reads IN with the reader its extension names (BMP, DIB, RLE, ICO, TIF or TIFF, PCX,\n"
-     "GIF, TGA, IFF, and PNG, JPEG or JPG, WebP through Qt's image readers; compared\n"
-     "without regard to case) and writes the picture as an\n"
-     "uncompressed BMP file of depth 1, 4, 8 or 24. A file the reader refuses gives exit\n"
-     "status 1 and the program's message; so does a file with no picture extension, which\n"
-     "the program would import as text. PCD files are always refused.\n",
+     "Liest EIN mit dem Leser, den seine Endung nennt (BMP, DIB, RLE, ICO, TIF oder TIFF, PCX,\n"
+     "GIF, TGA, IFF, dazu PNG, JPEG oder JPG und WebP über Qts Bildleser; Groß- und\n"
+     "Kleinschreibung zählen nicht) und schreibt das Bild als unkomprimierte BMP-Datei mit\n"
+     "1, 4, 8 oder 24 Bit. Eine Datei, die der Leser ablehnt, gibt den Status 1 und die\n"
+     "Meldung des Programms; ebenso eine Datei ohne Bild-Endung, die das Programm als Text\n"
+     "einfügen würde. PCD-Dateien werden immer abgelehnt.\n",
      runPicture},
-    {"bitmap", "apply one operation of the picture menu to a picture file, write it as BMP",
-     "usage: quilltool bitmap OPERATION [ARGUMENT...] IN OUT.bmp\n"
+    {"bitmap", "eine Operation des Menüs \"Bild\" auf eine Bilddatei anwenden, als BMP schreiben",
+     "Aufruf: quilltool bitmap OPERATION [ARGUMENT...] EIN AUS.bmp\n"
      "\n"
-     "Reads IN as `picture` does (an 8-bit picture becomes true colour, as when it is placed\n"
-     "on a page), applies one operation with the code of the \"Bild\" menu and writes the\n"
-     "result as an uncompressed BMP file. Operations:\n"
-     "  mirror, flip        left-right, top-bottom (every depth)\n"
-     "  replace R,G,B R,G,B pixels of the first colour become the second\n"
-     "  invert              depths 1, 4 and 24\n"
-     "  grey                grey at the picture's own depth\n"
-     "  sharpen 1|2|3       as the menu's light, medium, strong (true colour only)\n"
-     "  smooth 1|2|3        likewise\n"
-     "  posterize LEVELS    2..256 levels per channel (true colour only)\n"
-     "  blur WINDOW         mean over WINDOW x WINDOW pixels (true colour only)\n"
-     "  contour 4|8         edges at threshold 128 by 4 or 8 neighbours (true colour only)\n"
-     "  relief              difference to the right neighbour (true colour only)\n"
-     "  rotate ANGLE        tenths of a degree, clockwise, by three shears, white corners\n"
-     "  rotate-smooth ANGLE tenths of a degree, counter-clockwise, interpolated (true colour)\n"
-     "  depth 1|4|8|24      the colour modes of the bitmap popup\n"
-     "  dither16            error diffusion into the 16-colour table\n"
-     "  scale W H           nearest-neighbour resampling\n"
-     "An operation the picture's depth does not allow gives exit status 1 and writes nothing.\n",
+     "Liest EIN wie `picture` (ein 8-Bit-Bild wird True Color, wie beim Platzieren auf einer\n"
+     "Seite), wendet eine Operation mit dem Code des Menüs \"Bild\" an und schreibt das\n"
+     "Ergebnis als unkomprimierte BMP-Datei. Operationen:\n"
+     "  mirror, flip        links-rechts, oben-unten (jede Farbtiefe)\n"
+     "  replace R,G,B R,G,B Bildpunkte der ersten Farbe werden die zweite\n"
+     "  invert              Farbtiefen 1, 4 und 24\n"
+     "  grey                Graustufen in der Farbtiefe des Bildes\n"
+     "  sharpen 1|2|3       wie im Menü leicht, mittel, stark (nur True Color)\n"
+     "  smooth 1|2|3        ebenso\n"
+     "  posterize STUFEN    2..256 Stufen je Kanal (nur True Color)\n"
+     "  blur FENSTER        Mittel über FENSTER x FENSTER Bildpunkte (nur True Color)\n"
+     "  contour 4|8         Kanten bei Schwelle 128 mit 4 oder 8 Nachbarn (nur True Color)\n"
+     "  relief              Differenz zum rechten Nachbarn (nur True Color)\n"
+     "  rotate WINKEL       Zehntelgrad im Uhrzeigersinn, mit drei Scherungen, weiße Ecken\n"
+     "  rotate-smooth WINKEL Zehntelgrad gegen den Uhrzeigersinn, interpoliert (True Color)\n"
+     "  depth 1|4|8|24      die Farbtiefen des Bild-Kontextmenüs\n"
+     "  dither16            Fehlerverteilung in die Tabelle der 16 Farben\n"
+     "  scale B H           Skalierung mit dem nächsten Bildpunkt\n"
+     "Eine Operation, die die Farbtiefe des Bildes nicht erlaubt, gibt den Status 1 und\n"
+     "schreibt nichts.\n",
      runBitmap},
-    {"hyphenate", "show where the German hyphenation rules break each word",
-     "usage: quilltool hyphenate [WORD...]\n"
-     "Prints each word on a line of its own with a \"-\" at every point where the layout\n"
-     "may break it when hyphenation is on (for some number of characters fitting on the\n"
-     "line): \"Fens-ter\", \"Ka-sten\", \"Zucker\". Without arguments the words are read\n"
-     "from standard input, one per line. Words are read and printed in UTF-8; characters\n"
-     "outside the ANSI code page become \"?\".\n",
+    {"hyphenate", "zeigen, wo die deutschen Trennregeln jedes Wort trennen",
+     "Aufruf: quilltool hyphenate [WORT...]\n"
+     "Gibt jedes Wort in einer eigenen Zeile aus, mit einem \"-\" an jeder Stelle, an der der\n"
+     "Umbruch es bei eingeschalteter Trennung trennen darf: \"Fens-ter\", \"Ka-sten\",\n"
+     "\"Zucker\". Ohne Argumente werden die Wörter von der Standardeingabe gelesen, eines je\n"
+     "Zeile. Gelesen und ausgegeben wird UTF-8; Zeichen außerhalb des ANSI-Zeichensatzes\n"
+     "werden \"?\".\n",
      runHyphenate},
-    {"calc", "evaluate a formula as the calculator does",
-     "usage: quilltool calc FORMULA\n"
+    {"calc", "eine Formel berechnen wie der Rechner",
+     "Aufruf: quilltool calc FORMEL\n"
      "\n"
-     "Evaluates FORMULA as \"Berechnen\" (F7) evaluates the selected text: the four basic\n"
-     "operations, parentheses, the mathematical and the business functions, a comma as the\n"
-     "decimal point. Prints the result as the program inserts it and exits 0, or prints\n"
-     "\"Fehler N: MESSAGE\" with the error code and the program's message and exits 1.\n"
-     "The formula is read in UTF-8; characters outside the ANSI code page become \"?\".\n",
+     "Berechnet FORMEL, wie \"Berechnen\" (F7) den markierten Text berechnet: die vier\n"
+     "Grundrechenarten, Klammern, die mathematischen und kaufmännischen Funktionen, ein Komma\n"
+     "als Dezimalzeichen. Gibt das Ergebnis aus, wie das Programm es einsetzt, mit Status 0,\n"
+     "oder \"Fehler N: MELDUNG\" mit der Fehlernummer und der Meldung des Programms und Status 1.\n"
+     "Die Formel wird in UTF-8 gelesen; Zeichen außerhalb des ANSI-Zeichensatzes werden \"?\".\n",
      runCalc},
-    {"dictionary", "build the spell check's dictionary from a word list",
-     "usage: quilltool dictionary WORDLIST OUT\n"
+    {"dictionary", "das Wörterbuch der Rechtschreibprüfung aus einer Wortliste bauen",
+     "Aufruf: quilltool dictionary WORTLISTE AUS\n"
      "\n"
-     "Reads a word list in UTF-8, one word a line, and writes the dictionary file (QUILL4.WB)\n"
-     "that adding its words one at a time would give. Lines with characters outside the ANSI\n"
-     "code page, or with anything but letters and hyphens between letters, are left out, and\n"
-     "so is a word whose stored form (without hyphens, in upper case) is already there.\n",
+     "Liest eine Wortliste in UTF-8, ein Wort je Zeile, und schreibt die Wörterbuchdatei\n"
+     "(QUILL4.WB), die das Hinzufügen ihrer Wörter eines nach dem anderen ergäbe. Zeilen mit\n"
+     "Zeichen außerhalb des ANSI-Zeichensatzes oder mit etwas anderem als Buchstaben und\n"
+     "Bindestrichen zwischen Buchstaben fehlen, ebenso ein Wort, dessen gespeicherte Form\n"
+     "(ohne Bindestriche, in Großbuchstaben) schon da ist.\n",
      runDictionary},
-    {"spell", "list the words of a text that the dictionary does not know",
-     "usage: quilltool spell [--dictionary FILE] [--suggest] TEXT\n"
+    {"spell", "die Wörter eines Textes nennen, die das Wörterbuch nicht kennt",
+     "Aufruf: quilltool spell [--dictionary DATEI] [--suggest] TEXT\n"
      "\n"
-     "Reads TEXT (ANSI, up to its first Ctrl-Z) and prints every word that the spell check\n"
-     "would stop at, one a line in UTF-8, in text order. Words of 1 or 3 letters are not\n"
-     "looked up. The dictionary is the user's own (in the configuration folder) when there is\n"
-     "one, else the one installed with the program, unless --dictionary names another.\n"
-     "With --suggest each word is followed by a tab and the suggestions that the dialog\n"
-     "offers for it, separated by blanks.\n",
+     "Liest TEXT (ANSI, bis zum ersten Strg-Z) und gibt jedes Wort aus, bei dem die\n"
+     "Rechtschreibprüfung anhalten würde, eines je Zeile in UTF-8, in der Reihenfolge des\n"
+     "Textes. Wörter aus 1 oder 3 Buchstaben werden nicht nachgeschlagen. Das Wörterbuch ist\n"
+     "das eigene des Benutzers (im Konfigurationsordner), wenn es eines gibt, sonst das mit\n"
+     "dem Programm installierte, außer --dictionary nennt ein anderes. Mit --suggest folgen\n"
+     "jedem Wort ein Tabulator und die Vorschläge, die der Dialog anbietet, durch Leerzeichen\n"
+     "getrennt.\n",
      runSpell},
-    {"metafile", "read a vector picture as the import command does; write PNG or WMF",
-     "usage: quilltool metafile [--width N] IN OUT.png|OUT.wmf\n"
+    {"metafile", "ein Vektorbild lesen wie \"Metafile einfügen\"; als PNG oder WMF schreiben",
+     "Aufruf: quilltool metafile [--width N] EIN AUS.png|AUS.wmf\n"
      "\n"
-     "Reads IN as \"Metafile einfügen...\" reads it: CGM and CLP by their extension, every\n"
-     "other file as a Windows metafile with or without placeable header. OUT.png gets the\n"
-     "picture played N pixels wide (1000 unless --width gives N), its height following the\n"
-     "metafile's window; OUT.wmf gets the metafile the reader made. A file no reader takes\n"
-     "gives exit status 1 and the program's message.\n",
+     "Liest EIN, wie \"Metafile einfügen...\" es liest: CGM und CLP nach ihrer Endung, jede\n"
+     "andere Datei als Windows-Metadatei mit oder ohne platzierbaren Kopf. AUS.png erhält das\n"
+     "Bild N Bildpunkte breit abgespielt (1000, wenn --width kein N angibt), seine Höhe nach\n"
+     "dem Fenster der Metadatei; AUS.wmf erhält die Metadatei, die der Leser erzeugt hat. Eine\n"
+     "Datei, die kein Leser annimmt, gibt den Status 1 und die Meldung des Programms.\n",
      runMetafile},
 };
 

@@ -16,7 +16,7 @@ namespace {
 // The one FILE argument of info and check; false after a usage message.
 bool singleFile(const char* command, const Arguments& arguments, std::string& path) {
     if (arguments.size() != 1 || arguments[0].empty() || arguments[0][0] == '-') {
-        fail(std::string("usage: quilltool ") + command + " FILE");
+        fail(std::string("Aufruf: quilltool ") + command + " DATEI");
         return false;
     }
     path = std::string(arguments[0]);
@@ -41,7 +41,7 @@ int runInfo(const Arguments& arguments) {
     std::string path;
     if (!singleFile("info", arguments, path)) return 1;
     FileInspection inspection;
-    if (!InspectDocumentFile(path, inspection)) return fail(path + ": the file cannot be read");
+    if (!InspectDocumentFile(path, inspection)) return fail(path + ": die Datei kann nicht gelesen werden");
     std::printf("%s\n", inspection.json.c_str());
     for (const std::string& p : inspection.problems)
         std::fprintf(stderr, "quilltool: %s: %s\n", path.c_str(), p.c_str());
@@ -52,10 +52,10 @@ int runCheck(const Arguments& arguments) {
     std::string path;
     if (!singleFile("check", arguments, path)) return 1;
     FileInspection inspection;
-    if (!InspectDocumentFile(path, inspection)) return fail(path + ": the file cannot be read");
+    if (!InspectDocumentFile(path, inspection)) return fail(path + ": die Datei kann nicht gelesen werden");
     for (const std::string& p : inspection.problems)
         std::printf("%s: %s\n", path.c_str(), p.c_str());
-    if (inspection.problems.empty()) std::printf("%s: no problems found\n", path.c_str());
+    if (inspection.problems.empty()) std::printf("%s: keine Fehler gefunden\n", path.c_str());
     return inspection.problems.empty() ? 0 : 1;
 }
 
@@ -65,11 +65,11 @@ int runResave(const Arguments& arguments) {
     std::string program = programBesideTool();
     std::fflush(stdout);
     pid_t child = fork();
-    if (child < 0) return fail("cannot start " + program);
+    if (child < 0) return fail(program + " kann nicht gestartet werden");
     if (child == 0) {
         execl(program.c_str(), program.c_str(), "--resave", parsed.input.c_str(),
               parsed.output.c_str(), static_cast<char*>(nullptr));
-        std::fprintf(stderr, "quilltool: cannot start %s\n", program.c_str());
+        std::fprintf(stderr, "quilltool: %s kann nicht gestartet werden\n", program.c_str());
         _exit(127);
     }
     int status = 0;

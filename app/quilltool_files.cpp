@@ -20,13 +20,13 @@ int fail(const std::string& message) {
 std::optional<std::uintmax_t> inputSize(const std::string& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-        fail("cannot read " + path + ": " +
-             (error ? error.message() : std::string("not a regular file")));
+        fail(path + " kann nicht gelesen werden: " +
+             (error ? error.message() : std::string("keine gewöhnliche Datei")));
         return std::nullopt;
     }
     const auto size = std::filesystem::file_size(path, error);
     if (error) {
-        fail("cannot read " + path + ": " + error.message());
+        fail(path + " kann nicht gelesen werden: " + error.message());
         return std::nullopt;
     }
     return size;
@@ -36,12 +36,12 @@ std::optional<Bytes> readInput(const std::string& path) {
     if (!inputSize(path)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        fail("cannot read " + path + ": " + std::strerror(errno));
+        fail(path + " kann nicht gelesen werden: " + std::strerror(errno));
         return std::nullopt;
     }
     Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) {
-        fail("cannot read " + path + ": " + std::strerror(errno));
+        fail(path + " kann nicht gelesen werden: " + std::strerror(errno));
         return std::nullopt;
     }
     return data;
@@ -51,7 +51,7 @@ bool writeOutput(const std::string& path, std::span<const std::uint8_t> data) {
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
-        fail("cannot write " + path + ": " + std::strerror(errno));
+        fail(path + " kann nicht geschrieben werden: " + std::strerror(errno));
         return false;
     }
     // mkstemp makes the file private; the result gets the permissions any new file would.
@@ -70,7 +70,7 @@ bool writeOutput(const std::string& path, std::span<const std::uint8_t> data) {
     if (writeError != 0 || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = writeError != 0 ? writeError : errno;
         ::unlink(temporary.c_str());
-        fail("cannot write " + path + ": " + std::strerror(error));
+        fail(path + " kann nicht geschrieben werden: " + std::strerror(error));
         return false;
     }
     return true;
@@ -80,7 +80,7 @@ bool parseArguments(std::string_view command, const Arguments& arguments,
                     std::span<const std::string_view> flags,
                     std::span<const std::string_view> takesValue, ParsedArguments& parsed) {
     const auto usageError = [command](const std::string& message) {
-        fail(std::string(command) + ": " + message + " (see quilltool " + std::string(command) +
+        fail(std::string(command) + ": " + message + " (siehe quilltool " + std::string(command) +
              " --help)");
         return false;
     };
@@ -93,16 +93,16 @@ bool parseArguments(std::string_view command, const Arguments& arguments,
             } else if (std::find(takesValue.begin(), takesValue.end(), argument) !=
                        takesValue.end()) {
                 if (i + 1 == arguments.size())
-                    return usageError("option " + std::string(argument) + " needs a value");
+                    return usageError("die Option " + std::string(argument) + " braucht einen Wert");
                 parsed.options.emplace_back(argument, arguments[++i]);
             } else {
-                return usageError("unknown option " + std::string(argument));
+                return usageError("unbekannte Option " + std::string(argument));
             }
         } else {
             positional.push_back(argument);
         }
     }
-    if (positional.size() != 2) return usageError("expected IN and OUT");
+    if (positional.size() != 2) return usageError("EIN und AUS erwartet");
     parsed.input = positional[0];
     parsed.output = positional[1];
     return true;

@@ -11,12 +11,12 @@ bool isHelp(std::string_view argument) {
 }
 
 void printOverview(std::FILE* to) {
-    std::fputs("usage: quilltool SUBCOMMAND [ARGS...]\n"
-               "       quilltool SUBCOMMAND --help\n"
+    std::fputs("Aufruf: quilltool BEFEHL [ARGUMENTE...]\n"
+               "        quilltool BEFEHL --help\n"
                "\n"
-               "Tools on Quillset's own file formats.\n"
+               "Werkzeuge für die Dateiformate und Bilder von Quillset.\n"
                "\n"
-               "Subcommands:\n",
+               "Befehle:\n",
                to);
     for (const auto& command : quilltool::subcommands())
         std::fprintf(to, "  %-10.*s %.*s\n", static_cast<int>(command.name.size()),
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     }
     const quilltool::Subcommand* command = find(name);
     if (command == nullptr) {
-        std::fprintf(stderr, "quilltool: unknown subcommand '%s' (see quilltool --help)\n",
+        std::fprintf(stderr, "quilltool: unbekannter Befehl '%s' (siehe quilltool --help)\n",
                      argv[1]);
         return 1;
     }

@@ -12,7 +12,7 @@ namespace quilltool {
 int runMetafile(const Arguments& arguments) {
     char self[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return fail("metafile: cannot find quilltool-metafile");
+    if (n <= 0) return fail("metafile: quilltool-metafile nicht gefunden");
     std::string program(self, static_cast<std::size_t>(n));
     program = program.substr(0, program.rfind('/') + 1) + "quilltool-metafile";
     std::vector<std::string> words{program};
@@ -23,7 +23,7 @@ int runMetafile(const Arguments& arguments) {
         argv.push_back(w.data());
     argv.push_back(nullptr);
     ::execv(program.c_str(), argv.data());
-    return fail("metafile: cannot run " + program);
+    return fail("metafile: " + program + " kann nicht gestartet werden");
 }
 
 } // namespace quilltool

@@ -39,7 +39,7 @@ std::string unpackFailure(const Bytes& packed) {
     Bytes output;
     const unsigned status = pkware::explodeBytes(stream, output);
     if (status != pkware::kOk) return pkware::statusText(status);
-    return "the stream holds " + std::to_string(output.size()) + " bytes, the length field says " +
+    return "der Strom enthält " + std::to_string(output.size()) + " Bytes, das Längenfeld sagt " +
            std::to_string(bytes::getU24(packed.data()));
 }
 
@@ -51,9 +51,9 @@ int runPack(const Arguments& arguments) {
     const auto size = inputSize(parsed.input);
     if (!size) return 1;
     if (*size > kMaxPackInput)
-        return fail("cannot pack " + parsed.input + ": " + std::to_string(*size) +
-                    " bytes is too long for the 24-bit length field (at most " +
-                    std::to_string(kMaxPackInput) + " bytes)");
+        return fail(parsed.input + " kann nicht gepackt werden: " + std::to_string(*size) +
+                    " Bytes sind zu lang für das 24-Bit-Längenfeld (höchstens " +
+                    std::to_string(kMaxPackInput) + " Bytes)");
     const auto data = readInput(parsed.input);
     if (!data) return 1;
 
@@ -63,7 +63,7 @@ int runPack(const Arguments& arguments) {
     const LONG length = block != 0 ? BlockPack(block, static_cast<DWORD>(data->size())) : -1;
     if (length > 0) packed = blockBytes(block, static_cast<std::size_t>(length));
     FreeBlock(block);
-    if (length == 0) return fail("cannot pack " + parsed.input + ": out of memory");
+    if (length == 0) return fail(parsed.input + " kann nicht gepackt werden: nicht genug Speicher");
     if (length < 0) packed = packedAnyway(*data);
     return writeOutput(parsed.output, packed) ? 0 : 1;
 }
@@ -74,7 +74,7 @@ int runUnpack(const Arguments& arguments) {
     const auto packed = readInput(parsed.input);
     if (!packed) return 1;
     if (packed->size() < kLengthField + 2)
-        return fail("cannot unpack " + parsed.input + ": too short for a packed block");
+        return fail(parsed.input + " kann nicht entpackt werden: zu kurz für einen gepackten Block");
 
     // The program never packs empty data, so BlockUnpack refuses a zero length; the tool
     // accepts it when the stream is empty too.
@@ -83,16 +83,16 @@ int runUnpack(const Arguments& arguments) {
         const std::span<const std::uint8_t> stream(packed->data() + kLengthField,
                                                    packed->size() - kLengthField);
         if (pkware::explodeBytes(stream, output) != pkware::kOk || !output.empty())
-            return fail("cannot unpack " + parsed.input + ": " + unpackFailure(*packed));
+            return fail(parsed.input + " kann nicht entpackt werden: " + unpackFailure(*packed));
         return writeOutput(parsed.output, output) ? 0 : 1;
     }
 
     HGLOBAL block = BlockFromBytes(packed->data(), static_cast<DWORD>(packed->size()));
-    if (block == 0) return fail("cannot unpack " + parsed.input + ": out of memory");
+    if (block == 0) return fail(parsed.input + " kann nicht entpackt werden: nicht genug Speicher");
     const DWORD length = BlockUnpack(block, static_cast<DWORD>(packed->size()));
     const Bytes output = length > 0 ? blockBytes(block, length) : Bytes{};
     FreeBlock(block);
-    if (length == 0) return fail("cannot unpack " + parsed.input + ": " + unpackFailure(*packed));
+    if (length == 0) return fail(parsed.input + " kann nicht entpackt werden: " + unpackFailure(*packed));
     return writeOutput(parsed.output, output) ? 0 : 1;
 }
 

@@ -38,13 +38,13 @@ int runPicture(const Arguments& arguments) {
     const WORD result = ReadRasterFile(parsed.input.c_str());
     if (result == kRasterNotAPicture) {
         if (!inputSize(parsed.input)) return 1;
-        return fail(parsed.input + " is not a picture file (the program would import it as text)");
+        return fail(parsed.input + " ist keine Bilddatei (das Programm würde sie als Text einfügen)");
     }
     if (result == kRasterUnreadable) return fail(unreadableText(parsed.input));
     const HGLOBAL picture = result;
     const bool written = writeBmp(picture, parsed.output);
     GlobalFree(picture);
-    if (!written) return fail("cannot write " + parsed.output);
+    if (!written) return fail(parsed.output + " kann nicht geschrieben werden");
     return 0;
 }
 

@@ -19,7 +19,7 @@ int runImplode(const Arguments& arguments) {
         } else if (value == "1024" || value == "2048" || value == "4096") {
             dictSize = static_cast<unsigned>(std::stoul(std::string(value)));
         } else {
-            return fail("implode: --dict must be 1024, 2048 or 4096, not '" + std::string(value) +
+            return fail("implode: --dict muss 1024, 2048 oder 4096 sein, nicht '" + std::string(value) +
                         "'");
         }
     }
@@ -37,7 +37,7 @@ int runExplode(const Arguments& arguments) {
     Bytes data;
     const unsigned status = pkware::explodeBytes(*stream, data);
     if (status != pkware::kOk)
-        return fail("cannot explode " + parsed.input + ": " + pkware::statusText(status));
+        return fail(parsed.input + " kann nicht entpackt werden: " + pkware::statusText(status));
     return writeOutput(parsed.output, data) ? 0 : 1;
 }
 

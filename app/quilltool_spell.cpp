@@ -25,20 +25,20 @@ bool readText(const std::string& path, std::string& out) {
 
 int runDictionary(const Arguments& arguments) {
     if (arguments.size() != 2) {
-        std::cerr << "usage: quilltool dictionary WORDLIST OUT\n";
+        std::cerr << "Aufruf: quilltool dictionary WORTLISTE AUS\n";
         return 2;
     }
     std::string list;
     if (!readText(std::string(arguments[0]), list)) {
-        std::cerr << "quilltool: cannot read " << arguments[0] << '\n';
+        std::cerr << "quilltool: " << arguments[0] << " kann nicht gelesen werden\n";
         return 1;
     }
     const std::vector<std::string> keys = text::DictionaryKeys(list);
     if (!text::WriteFileAtomically(std::string(arguments[1]), text::BuildStoreImage(keys))) {
-        std::cerr << "quilltool: cannot write " << arguments[1] << '\n';
+        std::cerr << "quilltool: " << arguments[1] << " kann nicht geschrieben werden\n";
         return 1;
     }
-    std::cout << keys.size() << " words\n";
+    std::cout << keys.size() << " Wörter\n";
     return 0;
 }
 
@@ -57,12 +57,12 @@ int runSpell(const Arguments& arguments) {
             file.clear(), i = arguments.size();
     }
     if (file.empty()) {
-        std::cerr << "usage: quilltool spell [--dictionary FILE] [--suggest] TEXT\n";
+        std::cerr << "Aufruf: quilltool spell [--dictionary DATEI] [--suggest] TEXT\n";
         return 2;
     }
     if (dictionary.empty()) dictionary = text::DictionaryToRead();
     if (dictionary.empty()) {
-        std::cerr << "quilltool: no dictionary " << text::kDictionaryName << " installed\n";
+        std::cerr << "quilltool: kein Wörterbuch " << text::kDictionaryName << " installiert\n";
         return 1;
     }
     text::WordStore store;
@@ -70,15 +70,15 @@ int runSpell(const Arguments& arguments) {
     case text::StoreOpened::kOpened:
         break;
     case text::StoreOpened::kDamaged:
-        std::cerr << "quilltool: the dictionary " << dictionary << " is damaged\n";
+        std::cerr << "quilltool: das Wörterbuch " << dictionary << " ist beschädigt\n";
         return 1;
     default:
-        std::cerr << "quilltool: cannot read the dictionary " << dictionary << '\n';
+        std::cerr << "quilltool: das Wörterbuch " << dictionary << " kann nicht gelesen werden\n";
         return 1;
     }
     std::string ansi;
     if (!readText(file, ansi)) {
-        std::cerr << "quilltool: cannot read " << file << '\n';
+        std::cerr << "quilltool: " << file << " kann nicht gelesen werden\n";
         return 1;
     }
     // A text file of the program ends at its first Ctrl-Z.

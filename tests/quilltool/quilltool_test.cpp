@@ -148,7 +148,7 @@ TEST_F(Quilltool, PackRefusesFilesTooLongForTheLengthField) {
     { std::ofstream(big, std::ios::binary); }
     fs::resize_file(big, 0x1000000); // 16 MiB, sparse
     EXPECT_EQ(run({"pack", big, path("out")}), 1);
-    EXPECT_NE(printed.find("24-bit"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("24-Bit"), std::string::npos) << printed;
     EXPECT_FALSE(fs::exists(path("out")));
     EXPECT_EQ(filesInDir(), (std::vector<std::string>{"big"}));
 }
@@ -345,7 +345,7 @@ TEST_F(Quilltool, HelpListsEverySubcommand) {
     for (const char* name : {"pack", "unpack", "implode", "explode", "calc"}) {
         EXPECT_NE(overview.find(std::string("  ") + name + " "), std::string::npos) << name;
         EXPECT_EQ(run({name, "--help"}), 0) << name;
-        EXPECT_EQ(printed.rfind(std::string("usage: quilltool ") + name, 0), 0u) << printed;
+        EXPECT_EQ(printed.rfind(std::string("Aufruf: quilltool ") + name, 0), 0u) << printed;
     }
     EXPECT_EQ(run({}), 1);
 }
@@ -356,7 +356,7 @@ TEST_F(Quilltool, DictionaryAndSpellListTheWordsTheListDoesNotHold) {
     const std::string list = "Haus\nRad-Weg\nStra\xC3\x9F" "e\n\xC3\x96l\ngeht's\n-los\nhaus\n";
     const std::string wordList = put("words.txt", Bytes(list.begin(), list.end()));
     ASSERT_EQ(run({"dictionary", wordList, path("QUILL4.WB")}), 0);
-    EXPECT_EQ(printed, "4 words\n");
+    EXPECT_EQ(printed, "4 Wörter\n");
     const Bytes store = external::readFile(path("QUILL4.WB")).value_or(Bytes{});
     ASSERT_GE(store.size(), 4000u);
     EXPECT_EQ(store[3992], 4) << "entry count";

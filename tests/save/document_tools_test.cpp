@@ -152,7 +152,7 @@ TEST_F(DocumentTools, InfoDescribesTheFileAndCheckFindsNothingWrong) {
         EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
 
     ASSERT_EQ(run({QUILLTOOL_PROGRAM, "check", file}), 0) << out;
-    EXPECT_EQ(out, file + ": no problems found\n");
+    EXPECT_EQ(out, file + ": keine Fehler gefunden\n");
 }
 
 TEST_F(DocumentTools, DamageIsListedAfterWhatCouldBeRead) {
@@ -316,7 +316,7 @@ TEST_F(DocumentTools, EveryDamagedFileIsRefusedOrReadWithAMessageAndNeverCrashes
         std::ofstream(damaged, std::ios::binary | std::ios::trunc) << v.bytes;
         const int checked = run({QUILLTOOL_PROGRAM, "check", damaged});
         ASSERT_TRUE(checked == 0 || checked == 1) << v.name << ": check crashed";
-        const bool clean = out == damaged + ": no problems found\n";
+        const bool clean = out == damaged + ": keine Fehler gefunden\n";
         FileInspection asStored;
         ASSERT_TRUE(InspectDocumentFile(damaged, asStored)) << v.name;
         fs::remove(copy);
