@@ -6,7 +6,6 @@
 #include <cstring>
 #include <limits>
 
-#include "document/document.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/messagebox.h"
 #include "platform/user/messages.h"
@@ -60,6 +59,22 @@ bool g_rewritingDialogNumber = false;
 
 } // namespace
 
+LONG UnitsToPixelsAt(LONG units, WORD zoom) {
+    return toPixels(units, zoom);
+}
+LONG PixelsToUnitsAt(double pixels, WORD zoom) {
+    return fromPixels(pixels, zoom);
+}
+LONG SaturateToLong(long long v) {
+    return saturate(v);
+}
+double ZoomDivisor(WORD zoom) {
+    return divisorZoom(zoom);
+}
+double RulerScale(double factor, WORD zoom) {
+    return rulerScale(factor, zoom);
+}
+
 LONG RoundToInt(double x) {
     if (std::isnan(x)) return 0;
     if (x >= 2147483647.0) return std::numeric_limits<LONG>::max();
@@ -93,55 +108,6 @@ WORD LimitStoredZoom(LONG zoom) {
     return static_cast<WORD>(zoom);
 }
 
-LONG DocToPixelX(LONG units) {
-    return toPixels(units, Doc().zoomX);
-}
-LONG DocToPixelY(LONG units) {
-    return toPixels(units, Doc().zoomY);
-}
-LONG DocFromPixelX(LONG pixels) {
-    return fromPixels(pixels, Doc().zoomX);
-}
-LONG DocFromPixelY(LONG pixels) {
-    return fromPixels(pixels, Doc().zoomY);
-}
-
-RECT DocRectToView(const RECT& r) {
-    const DocumentRecord& d = Doc();
-    auto vx = [&](LONG x) {
-        return saturate(static_cast<long long>(toPixels(x, d.zoomX)) - d.originX - d.scrollX);
-    };
-    auto vy = [&](LONG y) {
-        return saturate(static_cast<long long>(toPixels(y, d.zoomY)) - d.originY - d.scrollY);
-    };
-    return RECT{vx(r.left), vy(r.top), vx(r.right), vy(r.bottom)};
-}
-
-ScreenRect DocRectToScreen(const RECT& r) {
-    return ClampRectToScreen(DocRectToView(r));
-}
-
-ScreenPoint DocPointToScreen(const POINT& p) {
-    RECT v = DocRectToView(RECT{p.x, p.y, p.x, p.y});
-    return ScreenPoint{ClampToScreen(v.left), ClampToScreen(v.top)};
-}
-
-RECT DocFromViewRect(const RECT& view) {
-    const DocumentRecord& d = Doc();
-    auto ux = [&](LONG x) {
-        return fromPixels(static_cast<double>(x) + d.scrollX + d.originX, d.zoomX);
-    };
-    auto uy = [&](LONG y) {
-        return fromPixels(static_cast<double>(y) + d.scrollY + d.originY, d.zoomY);
-    };
-    return RECT{ux(view.left), uy(view.top), ux(view.right), uy(view.bottom)};
-}
-
-POINT DocFromViewPoint(const POINT& view) {
-    RECT r = DocFromViewRect(RECT{view.x, view.y, view.x, view.y});
-    return POINT{r.left, r.top};
-}
-
 ScreenRect ClampRectToScreen(const RECT& r) {
     return ScreenRect{ClampToScreen(r.left), ClampToScreen(r.top), ClampToScreen(r.right),
                       ClampToScreen(r.bottom)};
@@ -164,17 +130,6 @@ LONG PixelsToUnits100(LONG pixels) {
     return RoundToInt(pixels * (100.0 / 3.0));
 }
 
-LONG ScaleByZoom(LONG len) {
-    return RoundToInt(static_cast<double>(len) * Doc().zoomX / 300.0);
-}
-LONG UnscaleByZoom(LONG len) {
-    return RoundToInt(300.0 * len / divisorZoom(Doc().zoomX));
-}
-
-LONG LineWidthPixels(BYTE width) {
-    return (static_cast<LONG>(width) * Doc().zoomX) / 1000;
-}
-
 int NearPoint(const POINT& p, const POINT& c) {
     long long dx = static_cast<long long>(p.x) - c.x;
     long long dy = static_cast<long long>(p.y) - c.y;
@@ -188,23 +143,6 @@ LONG SnapCoordinate(LONG v, LONG g) {
     return saturate(shifted / g * g);
 }
 
-void SnapToGrid(POINT* points, int count, int axes) {
-    const LONG gx = Doc().gridX;
-    const LONG gy = Doc().gridY;
-    if ((gx == 0 && gy == 0) || !points) return;
-    for (int i = 0; i < count; ++i) {
-        if ((axes & kSnapX) && gx != 0) points[i].x = SnapCoordinate(points[i].x, gx);
-        if ((axes & kSnapY) && gy != 0) points[i].y = SnapCoordinate(points[i].y, gy);
-    }
-}
-
-POINT SnapViewPoint(const POINT& view) {
-    POINT units = DocFromViewPoint(view);
-    SnapToGrid(&units, 1, kSnapX | kSnapY);
-    RECT back = DocRectToView(RECT{units.x, units.y, units.x, units.y});
-    return POINT{back.left, back.top};
-}
-
 double UnitFactor(WORD unitCommand) {
     const UnitEntry* e = findUnit(unitCommand);
     return e ? e->factor : kOtherUnitFactor;
@@ -213,30 +151,6 @@ double UnitFactor(WORD unitCommand) {
 const char* UnitAbbreviation(WORD unitCommand) {
     const UnitEntry* e = findUnit(unitCommand);
     return e ? e->abbreviation : nullptr;
-}
-
-double CurrentUnitFactor() {
-    return UnitFactor(Doc().unit);
-}
-
-void SetUnit(WORD unitCommand) {
-    DocumentRecord& d = Doc();
-    d.unit = unitCommand;
-    if (const char* abbrev = UnitAbbreviation(unitCommand)) {
-        d.unitAbbrev.fill(0);
-        std::strncpy(d.unitAbbrev.data(), abbrev, d.unitAbbrev.size() - 1);
-    }
-    if (!d.rulerWindow) return;
-    const double factor = UnitFactor(unitCommand);
-    double scaleX = rulerScale(factor, d.zoomX);
-    double scaleY = rulerScale(factor, d.zoomY);
-    // The ruler may select documents itself; hand it copies, not working-copy addresses.
-    char abbrev[sizeof d.unitAbbrev];
-    std::memcpy(abbrev, d.unitAbbrev.data(), sizeof abbrev);
-    HWND ruler = d.rulerWindow;
-    SendMessage(ruler, kRulerSetUnitText, 0, reinterpret_cast<LPARAM>(abbrev));
-    SendMessage(ruler, kRulerSetScaleX, 0, reinterpret_cast<LPARAM>(&scaleX));
-    SendMessage(ruler, kRulerSetScaleY, 0, reinterpret_cast<LPARAM>(&scaleY));
 }
 
 void SetDialogNumber(HWND dialog, int control, double divisor, LONG value) {

@@ -1,7 +1,8 @@
-// Document units (1/100 mm), the zoom and scroll transforms between units and view pixels, the
-// clamp that keeps screen coordinates inside a safe 16-bit range, grid snapping, the measuring
-// units shown in dialogs and rulers, and dialog numbers. The transforms read the zoom, scroll,
-// origin, grid and unit of the current document (Doc()).
+// Document units (1/100 mm) and the arithmetic between units and pixels at a zoom, the clamp
+// that keeps screen coordinates inside a safe 16-bit range, grid snapping, the measuring units
+// shown in dialogs and rulers, and dialog numbers. The transforms that read the current
+// document's zoom, scroll, origin, grid and unit are in document/view_units.h, above the
+// document records.
 #pragma once
 
 #include <cstdint>
@@ -41,19 +42,6 @@ std::int16_t ClampToScreen(LONG v);
 // A zoom read from a file or the clipboard, brought back into range (75...2400, else 100 %).
 WORD LimitStoredZoom(LONG zoom);
 
-// Lengths (no scroll, no origin).
-LONG DocToPixelX(LONG units);
-LONG DocToPixelY(LONG units);
-LONG DocFromPixelX(LONG pixels);
-LONG DocFromPixelY(LONG pixels);
-
-// Rectangles and points: document units <-> view pixels (scroll and origin applied).
-RECT DocRectToView(const RECT& r);
-ScreenRect DocRectToScreen(const RECT& r);
-ScreenPoint DocPointToScreen(const POINT& p);
-RECT DocFromViewRect(const RECT& view);
-POINT DocFromViewPoint(const POINT& view);
-
 ScreenRect ClampRectToScreen(const RECT& r);
 inline RECT WidenScreenRect(const ScreenRect& s) {
     return RECT{s.left, s.top, s.right, s.bottom};
@@ -66,11 +54,14 @@ RECT WidenPoints(DWORD topLeft, DWORD bottomRight);
 // At 100 % zoom (text-box sizes).
 LONG UnitsToPixels100(LONG units);
 LONG PixelsToUnits100(LONG pixels);
-// Relative to 100 %, with the current horizontal zoom.
-LONG ScaleByZoom(LONG len);
-LONG UnscaleByZoom(LONG len);
-// Line width in tenths of a millimetre -> pixels at the current horizontal zoom.
-LONG LineWidthPixels(BYTE width);
+
+// Units <-> pixels at a zoom (thirds of a percent; 0 counts as 100 %), saturating; the ruler's
+// scale of a unit at a zoom.
+LONG UnitsToPixelsAt(LONG units, WORD zoom);
+LONG PixelsToUnitsAt(double pixels, WORD zoom);
+LONG SaturateToLong(long long v);
+double ZoomDivisor(WORD zoom);
+double RulerScale(double factor, WORD zoom);
 
 // 1 when p lies within 3 pixels of the handle centre c in both axes.
 int NearPoint(const POINT& p, const POINT& c);
@@ -79,9 +70,6 @@ constexpr int kSnapX = 1;
 constexpr int kSnapY = 2;
 // Snaps a coordinate to a spacing g (g != 0): halves round away from zero.
 LONG SnapCoordinate(LONG v, LONG g);
-// Snaps the requested axes of the points in place to the current document's grid.
-void SnapToGrid(POINT* points, int count, int axes);
-POINT SnapViewPoint(const POINT& view);
 
 // ---- measuring units -----------------------------------------------------------------------
 constexpr WORD kFirstUnit = 900;
@@ -90,9 +78,6 @@ constexpr WORD kLastUnit = 907;
 double UnitFactor(WORD unitCommand);
 // The abbreviation of a unit, null for an id outside the table.
 const char* UnitAbbreviation(WORD unitCommand);
-// Stores the unit and its abbreviation in the current document and tells the ruler.
-void SetUnit(WORD unitCommand);
-double CurrentUnitFactor();
 
 // Messages to the ruler that follow a change of unit.
 constexpr UINT kRulerSetUnitText = 1124;

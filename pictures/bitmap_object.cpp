@@ -11,6 +11,7 @@
 #include "document/file_format.h"
 #include "document/paint_context.h"
 #include "document/records.h"
+#include "document/view_units.h"
 #include "foundation/blocks.h"
 #include "pictures/dib.h"
 #include "pictures/display.h"

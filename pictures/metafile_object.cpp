@@ -9,7 +9,7 @@
 #include "document/document.h"
 #include "document/paint_context.h"
 #include "document/records.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "platform/gdi/dc.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "document/document.h"
 #include "document/records.h"
 #include "foundation/blocks.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "pictures/bitmap_object.h"
 #include "pictures/display.h"
 #include "platform/kernel/global_memory.h"

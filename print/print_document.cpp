@@ -9,7 +9,7 @@
 #include "document/paint_context.h"
 #include "document/records.h"
 #include "foundation/blocks.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "platform/dialogs/messagebox.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/printer_dc.h"

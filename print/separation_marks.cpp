@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "foundation/date_time.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "platform/gdi/dc.h"
 #include "platform/user/resources.h"
 #include "platform/user/window.h"

@@ -10,7 +10,7 @@
 #include "document/paint_context.h"
 #include "document/records.h"
 #include "foundation/blocks.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "platform/gdi/dc.h"
 #include "platform/user/window.h"
 #include "shapes/curve_trace.h"

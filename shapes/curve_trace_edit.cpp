@@ -5,7 +5,7 @@
 
 #include "document/document.h"
 #include "foundation/blocks.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "platform/gdi/dc.h"
 #include "platform/user/messages.h"
 #include "shapes/curve_trace.h"

@@ -9,6 +9,7 @@
 #include "document/document.h"
 #include "document/paint_context.h"
 #include "document/records.h"
+#include "document/view_units.h"
 #include "foundation/blocks.h"
 #include "foundation/geometry.h"
 #include "platform/gdi/dc.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "foundation/blocks.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "platform/kernel/bytes.h"
 
 namespace shape {

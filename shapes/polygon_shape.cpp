@@ -11,7 +11,7 @@
 #include "document/records.h"
 #include "foundation/blocks.h"
 #include "foundation/geometry.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "platform/gdi/dc.h"
 #include "platform/user/messages.h"
 #include "platform/user/window.h"

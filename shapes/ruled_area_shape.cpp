@@ -7,6 +7,7 @@
 #include "document/object_types.h"
 #include "document/paint_context.h"
 #include "document/records.h"
+#include "document/view_units.h"
 #include "foundation/blocks.h"
 #include "platform/gdi/dc.h"
 #include "platform/user/menu.h"

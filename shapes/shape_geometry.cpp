@@ -6,6 +6,7 @@
 
 #include "document/document.h"
 #include "document/records.h"
+#include "document/view_units.h"
 #include "platform/gdi/dc.h"
 
 namespace shape {

@@ -5,7 +5,7 @@
 #include "foundation/blocks.h"
 #include "foundation/help.h"
 #include "foundation/settings_dialog.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "platform/dialogs/messagebox.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/menu.h"

@@ -3,7 +3,7 @@
 #include "document/document.h"
 #include "foundation/file_dialogs.h"
 #include "foundation/settings.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "pictures/metafile_object.h"
 #include "pictures/metafile_reader.h"
 #include "platform/dialogs/messagebox.h"

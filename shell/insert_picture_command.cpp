@@ -6,7 +6,7 @@
 #include "foundation/blocks.h"
 #include "foundation/file_dialogs.h"
 #include "foundation/settings.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "pictures/dib.h"
 #include "pictures/photos/photo_reader.h"
 #include "pictures/readers/picture_builder.h"

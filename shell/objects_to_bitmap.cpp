@@ -11,7 +11,7 @@
 #include "document/paint_context.h"
 #include "document/records.h"
 #include "foundation/blocks.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "pictures/dib.h"
 #include "pictures/engine.h"
 #include "pictures/operations/operations.h"

@@ -1,7 +1,7 @@
 #include "shell/ruler_commands.h"
 
 #include "document/document.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "platform/user/menu.h"
 #include "platform/user/messages.h"
 #include "platform/user/update.h"

@@ -12,7 +12,7 @@
 #include "foundation/blocks.h"
 #include "foundation/help.h"
 #include "foundation/settings.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "platform/dialogs/messagebox.h"
 #include "platform/gdi/dc.h"
 #include "platform/kernel/paths.h"

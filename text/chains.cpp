@@ -12,7 +12,7 @@
 #include "document/pages.h"
 #include "document/records.h"
 #include "foundation/blocks.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "platform/dialogs/messagebox.h"
 #include "platform/kernel/global_memory.h"
 #include "platform/user/resources.h"

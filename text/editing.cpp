@@ -11,7 +11,7 @@
 #include "document/records.h"
 #include "document/text_box_object.h"
 #include "foundation/blocks.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "platform/gdi/dc.h"
 #include "platform/kernel/bytes.h"
 #include "platform/user/update.h"

@@ -4,7 +4,7 @@
 #include "document/records.h"
 #include "document/text_box_object.h"
 #include "foundation/blocks.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "platform/dialogs/messagebox.h"
 #include "platform/user/cursors.h"
 #include "platform/user/menu.h"

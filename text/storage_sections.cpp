@@ -8,7 +8,7 @@
 #include "document/file_format.h"
 #include "document/records.h"
 #include "foundation/blocks.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "platform/kernel/bytes.h"
 #include "platform/kernel/global_memory.h"
 #include "text/storage.h"

@@ -9,7 +9,7 @@
 #include "document/records.h"
 #include "document/text_box_object.h"
 #include "foundation/blocks.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "platform/gdi/dc.h"
 #include "platform/kernel/global_memory.h"
 #include "platform/user/update.h"

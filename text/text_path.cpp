@@ -8,7 +8,7 @@
 
 #include "document/records.h"
 #include "foundation/blocks.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "platform/gdi/dc.h"
 #include "platform/kernel/bytes.h"
 #include "platform/kernel/global_memory.h"

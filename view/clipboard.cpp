@@ -10,7 +10,7 @@
 #include "document/document.h"
 #include "document/records.h"
 #include "foundation/blocks.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "pictures/dib.h"
 #include "platform/dialogs/messagebox.h"
 #include "platform/gdi/metafile.h"

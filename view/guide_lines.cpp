@@ -2,7 +2,7 @@
 
 #include "document/document.h"
 #include "foundation/blocks.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "platform/kernel/bytes.h"
 #include "platform/user/update.h"
 #include "platform/user/window.h"

@@ -5,7 +5,7 @@
 #include "document/document.h"
 #include "document/records.h"
 #include "foundation/blocks.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "platform/user/messages.h"
 #include "platform/user/window.h"
 #include "view/selection.h"

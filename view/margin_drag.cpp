@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "document/document.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "platform/gdi/dc.h"
 #include "platform/user/messages.h"
 #include "platform/user/window.h"

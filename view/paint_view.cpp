@@ -8,7 +8,7 @@
 #include "document/document.h"
 #include "document/paint_context.h"
 #include "foundation/blocks.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "platform/gdi/dc.h"
 #include "platform/kernel/bytes.h"
 #include "platform/user/clock.h"

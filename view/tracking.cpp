@@ -8,7 +8,7 @@
 
 #include "document/document.h"
 #include "document/object_types.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "platform/gdi/dc.h"
 #include "platform/user/cursors.h"
 #include "platform/user/messages.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "document/document.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 
 namespace {
 

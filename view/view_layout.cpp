@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "document/document.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/messagebox.h"
 #include "platform/user/messages.h"

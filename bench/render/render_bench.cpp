@@ -19,7 +19,7 @@
 #include "document/document.h"
 #include "document/paint_context.h"
 #include "foundation/blocks.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "platform/gdi/dc.h"
 #include "platform/user/application.h"
 #include "shape_scene.h"

@@ -10,7 +10,7 @@
 #include "document/document.h"
 #include "document/records.h"
 #include "foundation/blocks.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "platform/kernel/bytes.h"
 #include "platform/kernel/global_memory.h"
 #include "shapes/curve_trace.h"

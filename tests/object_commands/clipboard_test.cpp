@@ -9,7 +9,7 @@
 #include "document/document.h"
 #include "document/records.h"
 #include "foundation/blocks.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "object_fixture.h"
 #include "pictures/dib.h"
 #include "platform/dialogs/dialog.h"

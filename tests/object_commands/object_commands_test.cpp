@@ -11,7 +11,7 @@
 #include "document/page_file.h"
 #include "document/records.h"
 #include "foundation/blocks.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "object_fixture.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/messagebox.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "document/document.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "platform/harness/harness.h"
 #include "platform/user/menu.h"
 #include "platform/user/messages.h"

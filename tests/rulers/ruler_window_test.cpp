@@ -8,7 +8,7 @@
 
 #include "document/document.h"
 #include "platform/dialogs/file_dialog.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "foundation/blocks.h"
 #include "platform/harness/harness.h"
 #include "platform/kernel/bytes.h"

@@ -5,7 +5,7 @@
 #include "document/document.h"
 #include "document/records.h"
 #include "foundation/blocks.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "platform/harness/harness.h"
 #include "platform/kernel/bytes.h"
 #include "platform/user/menu.h"

@@ -11,7 +11,7 @@
 #include "document/document.h"
 #include "document/records.h"
 #include "foundation/blocks.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "pictures/dib.h"
 #include "platform/harness/harness.h"
 #include "platform/user/vkeys.h"

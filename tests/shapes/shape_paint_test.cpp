@@ -7,6 +7,7 @@
 
 #include "document/dispatch.h"
 #include "document/records.h"
+#include "document/view_units.h"
 #include "platform/gdi/dc.h"
 #include "shape_fixture.h"
 #include "shapes/ellipse_plotter.h"

@@ -13,7 +13,7 @@
 #include "document/records.h"
 #include "document/text_box_object.h"
 #include "foundation/blocks.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "platform/harness/harness.h"
 #include "platform/kernel/bytes.h"
 #include "platform/user/caret.h"

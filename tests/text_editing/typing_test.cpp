@@ -11,7 +11,7 @@
 #include "document/records.h"
 #include "foundation/blocks.h"
 #include "foundation/date_time.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/messagebox.h"
 #include "platform/harness/harness.h"

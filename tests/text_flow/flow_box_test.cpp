@@ -1,6 +1,6 @@
 // The chain popup of a text box's corner: its commands, chaining with the chain tool and the
 // refusals, cutting the rest, and the flow box drawn after the source.
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "platform/dialogs/messagebox.h"
 #include "platform/user/menu.h"
 #include "platform/user/window.h"

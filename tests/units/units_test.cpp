@@ -8,7 +8,7 @@
 
 #include "document/document.h"
 #include "foundation/geometry.h"
-#include "foundation/units.h"
+#include "document/view_units.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/harness/gtest_fixture.h"
 #include "platform/user/controls.h"
