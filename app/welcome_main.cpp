@@ -63,7 +63,7 @@ const char* const kBody =
 text::CharStyle styleOf(const char* face, double points, bool bold, COLORREF colour) {
     text::CharStyle s;
     s.font.lfHeight = static_cast<std::int16_t>(text::HeightFromPoints(points));
-    s.font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    s.font.lfWeight = bold ? FW_BOLD : 0; // as the program stores styles: 0 or bold
     s.font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
     s.red = GetRValue(colour);
     s.green = GetGValue(colour);

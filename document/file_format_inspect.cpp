@@ -17,6 +17,7 @@
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/global_memory.h"
 #include "platform/kernel/paths.h"
+#include "text/text_state.h"
 
 using namespace fileformat;
 
@@ -329,15 +330,50 @@ struct Inspector {
         json.close(']');
     }
 
+    // What the loader changes in a stored 57-byte character style before it uses it, so that
+    // "no problems found" also means that no style changes: the same rules, on the bytes.
+    static std::string styleRepairs(const BYTE* s) {
+        std::string out;
+        auto note = [&out](const char* what) {
+            if (!out.empty()) out += ", ";
+            out += what;
+        };
+        const std::int16_t height = bytes::getI16(s + 7), width = bytes::getI16(s + 9);
+        const std::int16_t escapement = bytes::getI16(s + 11), orientation = bytes::getI16(s + 13);
+        const std::int16_t weight = bytes::getI16(s + 15);
+        const BYTE decoration = s[3];
+        if (s[7 + 18 + 31] != 0) note("a face name without its terminating zero");
+        if (height < 1) note("a height below 1");
+        if (s[6] > text::kMaxSpacing) note("a line spacing beyond the largest");
+        if (text::ParagraphAlignment(s[5]) > text::kAlignJustify) note("an unknown alignment");
+        if (decoration != 0 && decoration != 1 && decoration != 2 && decoration != 4 &&
+            decoration != 8 && decoration != 16 && decoration != 32 && decoration != 64 &&
+            decoration != 128)
+            note("an unknown decoration");
+        if (weight != 0 && weight != 700) note("a weight other than normal or bold");
+        if (s[7 + 10] > 1) note("an italic flag above 1");
+        if (escapement != 0) note("an escapement");
+        if (orientation != text::kWidthModeKerning && orientation != text::kWidthModeWidth)
+            note("an unknown width mode");
+        if (width < 0) note("a negative width");
+        return out;
+    }
+
     void describeRuns(const Item& block, const std::string& where) {
         std::vector<Item> runs;
         std::string why;
         json.key("runs");
         json.open('[');
         bool ok = chainItems(block.data, block.length, runs, why);
+        int run = 0;
         for (const Item& r : ok ? runs : std::vector<Item>{}) {
             if (r.length != 61) continue; // indent and tab items
             const BYTE* s = r.data + 4;
+            ++run;
+            const std::string repairs = styleRepairs(s);
+            if (!repairs.empty())
+                problem(where + ": run " + std::to_string(run) +
+                        ": its character style is repaired on reading (" + repairs + ")");
             json.open('{');
             json.field("length", bytes::getI32(r.data));
             json.numbers("color", {s[0], s[1], s[2]});

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "document/document.h"
+#include "document/file_format_inspect.h"
 #include "document/pages.h"
 #include "document/records.h"
 #include "foundation/blocks.h"
@@ -51,6 +52,11 @@ protected:
 
 TEST_F(WelcomeDocument, OpensWithTitlePictureShapesAChainOverTwoPagesAndAMasterPage) {
     ASSERT_TRUE(std::filesystem::exists(kWelcome)) << "made by the build: " << kWelcome;
+    // The file keeps every rule of the format: reading it changes nothing.
+    FileInspection inspection;
+    ASSERT_TRUE(InspectDocumentFile(kWelcome, inspection));
+    for (const std::string& p : inspection.problems)
+        ADD_FAILURE() << p;
     const std::string copy = folder() + "/Willkommen.DTP";
     std::filesystem::copy_file(kWelcome, copy);
     ASSERT_TRUE(startProgram(copy));
