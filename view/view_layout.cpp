@@ -206,9 +206,13 @@ void LayoutView(int mode) {
     if (zero.shown && d.zoomX != zoomBefore) SetUnit(d.unit); // a fit mode changed the zoom
 }
 
+namespace {
+// The percent of each zoom command 1000 (400 %) ... 1008 (25 %), largest first.
+constexpr int kZoomLevels[] = {400, 300, 200, 150, 125, 100, 75, 50, 25};
+} // namespace
+
 int ZoomCommandPercent(WORD command, int currentPercent) {
-    static const int levels[] = {400, 300, 200, 150, 125, 100, 75, 50, 25};
-    if (command >= zoomcmd::k400 && command <= zoomcmd::k25) return levels[command - zoomcmd::k400];
+    if (command >= zoomcmd::k400 && command <= zoomcmd::k25) return kZoomLevels[command - zoomcmd::k400];
     if (command == zoomcmd::kNormalSize) return 100;
     if (command == zoomcmd::kMagnifyIn) return currentPercent * 2;
     if (command == zoomcmd::kMagnifyOut) return currentPercent / 2;
@@ -304,15 +308,13 @@ bool HandleScrollBarNotice(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 WORD WheelZoomCommand(int currentPercent, bool zoomIn) {
-    // The levels of 1000-1008, largest first.
-    static const int levels[] = {400, 300, 200, 150, 125, 100, 75, 50, 25};
-    const int count = static_cast<int>(std::size(levels));
+    const int count = static_cast<int>(std::size(kZoomLevels));
     if (zoomIn) {
         for (int i = count - 1; i >= 0; --i)
-            if (levels[i] > currentPercent) return static_cast<WORD>(zoomcmd::k400 + i);
+            if (kZoomLevels[i] > currentPercent) return static_cast<WORD>(zoomcmd::k400 + i);
     } else {
         for (int i = 0; i < count; ++i)
-            if (levels[i] < currentPercent) return static_cast<WORD>(zoomcmd::k400 + i);
+            if (kZoomLevels[i] < currentPercent) return static_cast<WORD>(zoomcmd::k400 + i);
     }
     return 0;
 }

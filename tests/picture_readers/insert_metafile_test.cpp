@@ -23,32 +23,18 @@
 #include "shell/insert_metafile_command.h"
 #include "shell/menu_state.h"
 #include "shell/startup.h"
-#include "shell_fixture.h"
+#include "import_command_fixture.h"
 
 namespace {
 
 using platform::dialogs::FileDialogAnswer;
 using platform::dialogs::FileDialogRequest;
 
-class InsertMetafile : public ShellTest {
+class InsertMetafile : public ImportCommandTest {
 protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        ASSERT_TRUE(startProgram());
-        view = ViewOfFrame(TopmostDocumentWindow());
-        ASSERT_NE(view, 0);
-        DocumentOfWindow(view);
-    }
-    void TearDown() override {
-        platform::dialogs::setFileDialogHook(nullptr);
-        ShellTest::TearDown();
-    }
     // Chooses `path` in the next open dialog, opened by Ctrl+3.
     void insertByKey(const std::string& path) {
-        platform::dialogs::setFileDialogHook([this, path](const FileDialogRequest& r) {
-            request = r;
-            return FileDialogAnswer{!path.empty(), path, 1};
-        });
+        answerNextDialog(path);
         runUntilIdle();
         harness::keyDown(VK_CONTROL);
         harness::typeKey('3', "3");
@@ -64,8 +50,6 @@ protected:
     }
     LONG objects() { return ChainCount(Doc().currentPage.objects); }
 
-    HWND view = 0;
-    FileDialogRequest request;
 };
 
 TEST_F(InsertMetafile, CtrlThreePlacesAWmfAsAMetafileObject) {
@@ -114,10 +98,7 @@ class ExportSelection : public InsertMetafile {
 protected:
     // Runs command 415 with the save dialog answering `name`.
     void exportAs(const std::string& name) {
-        platform::dialogs::setFileDialogHook([this, name](const FileDialogRequest& r) {
-            request = r;
-            return FileDialogAnswer{!name.empty(), name, 1};
-        });
+        answerNextDialog(name);
         SendMessage(view, WM_COMMAND, exportcmd::kExportSelection, 0);
         runUntilIdle();
     }

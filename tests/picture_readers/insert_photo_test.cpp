@@ -16,29 +16,17 @@
 #include "shell/document_windows.h"
 #include "shell/insert_picture_command.h"
 #include "shell/menu_state.h"
-#include "shell_fixture.h"
+#include "import_command_fixture.h"
 
 namespace {
 
 using platform::dialogs::FileDialogAnswer;
 using platform::dialogs::FileDialogRequest;
 
-class InsertPhoto : public ShellTest {
+class InsertPhoto : public ImportCommandTest {
 protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        ASSERT_TRUE(startProgram());
-        view = ViewOfFrame(TopmostDocumentWindow());
-        ASSERT_NE(view, 0);
-    }
-    void TearDown() override {
-        platform::dialogs::setFileDialogHook(nullptr);
-        ShellTest::TearDown();
-    }
     void insert(const std::string& path) {
-        platform::dialogs::setFileDialogHook([path](const FileDialogRequest&) {
-            return FileDialogAnswer{true, path, 1};
-        });
+        answerNextDialog(path);
         SendMessage(view, WM_COMMAND, picturecmd::kInsertPicture, 0);
         runUntilIdle();
     }
@@ -53,8 +41,6 @@ protected:
     }
     LONG objects() { return ChainCount(Doc().currentPage.objects); }
     RECT lastBounds() { return obj::bounds(ChainAt(Doc().currentPage.objects, objects() - 1)); }
-
-    HWND view = 0;
 };
 
 TEST_F(InsertPhoto, PngJpegAndWebpBecomeBitmapObjects) {

@@ -14,32 +14,18 @@
 #include "shell/document_windows.h"
 #include "shell/insert_picture_command.h"
 #include "shell/menu_state.h"
-#include "shell_fixture.h"
+#include "import_command_fixture.h"
 
 namespace {
 
 using platform::dialogs::FileDialogAnswer;
 using platform::dialogs::FileDialogRequest;
 
-class InsertPicture : public ShellTest {
+class InsertPicture : public ImportCommandTest {
 protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        ASSERT_TRUE(startProgram());
-        view = ViewOfFrame(TopmostDocumentWindow());
-        ASSERT_NE(view, 0);
-        DocumentOfWindow(view);
-    }
-    void TearDown() override {
-        platform::dialogs::setFileDialogHook(nullptr);
-        ShellTest::TearDown();
-    }
     // Chooses `path` in the next open dialog and runs the command as the menu does.
     void insert(const std::string& path) {
-        platform::dialogs::setFileDialogHook([this, path](const FileDialogRequest& r) {
-            request = r;
-            return FileDialogAnswer{!path.empty(), path, 1};
-        });
+        answerNextDialog(path);
         SendMessage(view, WM_COMMAND, picturecmd::kInsertPicture, 0);
         runUntilIdle();
     }
@@ -51,8 +37,6 @@ protected:
     LONG objects() { return ChainCount(Doc().currentPage.objects); }
     const BYTE* lastObject() { return ChainAt(Doc().currentPage.objects, objects() - 1); }
 
-    HWND view = 0;
-    FileDialogRequest request;
 };
 
 TEST_F(InsertPicture, APictureBecomesABitmapObjectOfTheDefaultSize) {

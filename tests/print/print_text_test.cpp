@@ -85,6 +85,30 @@ protected:
         runUntilIdle();
         SelectDocument(view);
     }
+    void goTo(HWND view, LONG page) {
+        SendMessage(view, WM_COMMAND, pagecmd::kGoTo, page);
+        runUntilIdle();
+        SelectDocument(view);
+    }
+    // A new document whose master page -1 holds a page-number field ("- %ld -") and whose
+    // pages 1 to 3 are linked to it.
+    void threePagesWithAPageNumberField(HWND& view) {
+        ASSERT_TRUE(startProgram());
+        runUntilIdle();
+        view = ViewOfFrame(TopmostDocumentWindow());
+        ASSERT_NE(view, 0);
+        goTo(view, -1);
+        CreateObject(obj::kTextBox, RECT{2000, 2000, 10000, 3000}, 0, 0);
+        BYTE* field = onlyTextBox();
+        ASSERT_TRUE(field && obj::dataHandle(field));
+        obj::setFlagsA(field, obj::flagsA(field) | obj::kField);
+        obj::setStyle(field, 2);
+        for (LONG page : {1, 2, 3}) {
+            goTo(view, page);
+            SendMessage(view, WM_COMMAND, pagecmd::kMasterLink, -1);
+            runUntilIdle();
+        }
+    }
 };
 
 TEST_F(PrintText, ATextBoxPrintsAsTextAndTheShapesAsPaths) {
@@ -240,26 +264,9 @@ TEST_F(PrintText, GermanProseComesBackFromThePdfWordForWord) {
 }
 
 TEST_F(PrintText, APageNumberFieldShowsTheNumberOfThePrintedPage) {
-    ASSERT_TRUE(startProgram());
-    runUntilIdle();
-    HWND view = ViewOfFrame(TopmostDocumentWindow());
-    ASSERT_NE(view, 0);
-    const auto go = [this, view](LONG page) {
-        SendMessage(view, WM_COMMAND, pagecmd::kGoTo, page);
-        runUntilIdle();
-        SelectDocument(view);
-    };
-    go(-1);
-    CreateObject(obj::kTextBox, RECT{2000, 2000, 10000, 3000}, 0, 0);
-    BYTE* field = onlyTextBox();
-    ASSERT_TRUE(field && obj::dataHandle(field));
-    obj::setFlagsA(field, obj::flagsA(field) | obj::kField);
-    obj::setStyle(field, 2); // "- %ld -"
-    for (LONG page : {1, 2, 3}) {
-        go(page);
-        SendMessage(view, WM_COMMAND, pagecmd::kMasterLink, -1);
-        runUntilIdle();
-    }
+    HWND view = 0;
+    ASSERT_NO_FATAL_FAILURE(threePagesWithAPageNumberField(view));
+    const auto go = [this, view](LONG page) { goTo(view, page); };
     go(2); // the screen shows page 2's number
     const std::string pdf = folder() + "/fields.pdf";
     printTo(view, pdf, true);
@@ -280,26 +287,9 @@ TEST_F(PrintText, APageNumberFieldShowsTheNumberOfThePrintedPage) {
 
 // The page pictures of --export-png show each page's own number, as printing does.
 TEST_F(PrintText, APageNumberFieldShowsTheNumberOfTheExportedPage) {
-    ASSERT_TRUE(startProgram());
-    runUntilIdle();
-    HWND view = ViewOfFrame(TopmostDocumentWindow());
-    ASSERT_NE(view, 0);
-    const auto go = [this, view](LONG page) {
-        SendMessage(view, WM_COMMAND, pagecmd::kGoTo, page);
-        runUntilIdle();
-        SelectDocument(view);
-    };
-    go(-1);
-    CreateObject(obj::kTextBox, RECT{2000, 2000, 10000, 3000}, 0, 0);
-    BYTE* field = onlyTextBox();
-    ASSERT_TRUE(field && obj::dataHandle(field));
-    obj::setFlagsA(field, obj::flagsA(field) | obj::kField);
-    obj::setStyle(field, 2); // "- %ld -"
-    for (LONG page : {1, 2, 3}) {
-        go(page);
-        SendMessage(view, WM_COMMAND, pagecmd::kMasterLink, -1);
-        runUntilIdle();
-    }
+    HWND view = 0;
+    ASSERT_NO_FATAL_FAILURE(threePagesWithAPageNumberField(view));
+    const auto go = [this, view](LONG page) { goTo(view, page); };
     go(2);
     const QImage first = RenderPageImage(1, 50);
     const QImage second = RenderPageImage(2, 50);
